@@ -1,0 +1,166 @@
+#include "media/PassthroughExportSession.h"
+#include "support/PlayerFixtures.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace movara;
+using Status = PassthroughExportSession::Status;
+
+namespace {
+
+// 3 s at 30 fps, a key frame every 30 frames, B-frames, AAC audio, shown a
+// quarter turn clockwise.
+QString sourceClip()
+{
+    const QString plain = test::generatedMedia(
+        QStringLiteral("export-source.mp4"),
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("testsrc2=s=160x96:r=30:d=3"), QStringLiteral("-f"),
+         QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=f=440:d=3"),
+         QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-g"),
+         QStringLiteral("30"), QStringLiteral("-bf"), QStringLiteral("2"),
+         QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"),
+         QStringLiteral("aac"), QStringLiteral("-shortest")});
+    if (plain.isEmpty())
+        return {};
+    return test::generatedMedia(QStringLiteral("export-source-rotated.mp4"),
+                                {QStringLiteral("-i"), plain, QStringLiteral("-c"),
+                                 QStringLiteral("copy"), QStringLiteral("-metadata:s:v:0"),
+                                 QStringLiteral("rotate=270")});
+}
+
+QStringList leftovers(const QTemporaryDir &dir)
+{
+    return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+}
+
+Status runAsync(PassthroughExportSession &session, QList<double> *progress = nullptr)
+{
+    QEventLoop loop;
+    Status result = Status::Waiting;
+    QObject::connect(&session, &PassthroughExportSession::finished, &loop, [&](Status s) {
+        result = s;
+        loop.quit();
+    });
+    if (progress)
+        QObject::connect(&session, &PassthroughExportSession::progressChanged, &loop,
+                         [progress](double p) { progress->append(p); });
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    session.exportAsynchronously();
+    loop.exec();
+    return result;
+}
+
+} // namespace
+
+TEST(PassthroughExportSession, CopiesTheRangeStartingExactlyAtItsFirstFrame)
+{
+    const QString source = sourceClip();
+    ASSERT_FALSE(source.isEmpty());
+    const QList<QImage> sourceFrames = test::decodedFrames(source, 90);
+    ASSERT_EQ(sourceFrames.size(), 90);
+
+    struct Case
+    {
+        int64_t startMs, endMs;
+        int firstFrame;    // source frame shown first
+        double minSeconds; // at least the range
+    };
+    // 1.0 s is a key frame; 1.51 s lies inside frame 45's interval, between
+    // key frames, so the copy needs pre-roll hidden by the edit list.
+    const Case cases[] = {{1000, 2000, 30, 0.99}, {1510, 2500, 45, 0.95}, {0, 400, 0, 0.39}};
+    for (const Case &c : cases) {
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("trimmed.tmp"));
+        PassthroughExportSession session(source, out);
+        session.setTimeRange(c.startMs, c.endMs, 1000);
+        QList<double> progress;
+        ASSERT_EQ(runAsync(session, &progress), Status::Completed)
+            << session.errorString().toStdString();
+        EXPECT_EQ(leftovers(dir), QStringList{QStringLiteral("trimmed.tmp")});
+        ASSERT_FALSE(progress.isEmpty());
+        EXPECT_DOUBLE_EQ(progress.back(), 1.0);
+        EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+
+        const test::ProbedMovie movie = test::probeMovie(out);
+        ASSERT_TRUE(movie.ok);
+        EXPECT_TRUE(movie.formatName.startsWith(QLatin1String("mov")));
+        EXPECT_EQ(movie.videoCodec, QLatin1String("h264"));
+        EXPECT_TRUE(movie.hasAudio);
+        EXPECT_EQ(movie.rotation, 90);
+        EXPECT_GE(movie.videoSeconds, c.minSeconds);
+        EXPECT_LE(movie.videoSeconds, (c.endMs - c.startMs) / 1000.0 + 0.15);
+
+        const QList<QImage> copied = test::decodedFrames(out, 2);
+        ASSERT_EQ(copied.size(), 2);
+        EXPECT_EQ(copied[0], sourceFrames[c.firstFrame]) << "range from " << c.startMs;
+        EXPECT_EQ(copied[1], sourceFrames[c.firstFrame + 1]);
+    }
+}
+
+TEST(PassthroughExportSession, FailureAndCancellationLeaveNothingAtTheDestination)
+{
+    const QString source = sourceClip();
+    ASSERT_FALSE(source.isEmpty());
+    QTemporaryDir dir;
+    const QString garbage = dir.filePath(QStringLiteral("garbage.mp4"));
+    {
+        QFile file(garbage);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, '\x17'));
+    }
+    const QString out = dir.filePath(QStringLiteral("out.mov"));
+
+    struct Case
+    {
+        const char *what;
+        QString source;
+        int64_t start, end;
+    };
+    const Case failures[] = {
+        {"unreadable source", garbage, 0, 1000},
+        {"missing source", dir.filePath(QStringLiteral("nope.mp4")), 0, 1000},
+        {"empty range", source, 1000, 1000},
+        {"range past the end", source, 5000, 6000},
+    };
+    for (const Case &c : failures) {
+        PassthroughExportSession session(c.source, out);
+        session.setTimeRange(c.start, c.end, 1000);
+        EXPECT_EQ(runAsync(session), Status::Failed) << c.what;
+        EXPECT_FALSE(session.errorString().isEmpty()) << c.what;
+        EXPECT_FALSE(QFile::exists(out)) << c.what;
+    }
+
+    // A failed export leaves an existing destination as it was.
+    {
+        QFile file(out);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("keep me");
+    }
+    PassthroughExportSession failing(garbage, out);
+    EXPECT_EQ(failing.exportSynchronously(), Status::Failed);
+    QFile kept(out);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("keep me"));
+    kept.close();
+    QFile::remove(out);
+
+    // Cancelled in the middle of the copy, and before the worker ran.
+    PassthroughExportSession midway(source, out);
+    QObject::connect(&midway, &PassthroughExportSession::progressChanged, &midway,
+                     [&midway](double p) {
+                         if (p > 0.2)
+                             midway.cancelExport();
+                     });
+    EXPECT_EQ(midway.exportSynchronously(), Status::Cancelled);
+    PassthroughExportSession early(source, out);
+    early.cancelExport();
+    EXPECT_EQ(runAsync(early), Status::Cancelled);
+    EXPECT_EQ(leftovers(dir), QStringList{QStringLiteral("garbage.mp4")});
+}
