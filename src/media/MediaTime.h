@@ -6,8 +6,10 @@
 //
 // Value type; no shared state, usable on any thread.
 
-#include <compare>
 #include <cstdint>
+#ifndef Q_MOC_RUN
+#include <compare>
+#endif
 
 namespace movara {
 
@@ -42,6 +44,7 @@ struct MediaTime
     // An invalid time stays invalid.
     MediaTime convertScale(int32_t newTimescale) const;
 
+#ifndef Q_MOC_RUN
     // Exact comparison across timescales (128-bit cross products).
     // Invalid times order before every valid time and equal each other.
     friend std::strong_ordering operator<=>(const MediaTime &a, const MediaTime &b);
@@ -49,6 +52,7 @@ struct MediaTime
     {
         return (a <=> b) == std::strong_ordering::equal;
     }
+#endif
 
     // Sum and difference, in the larger of the two timescales (exact when
     // one timescale divides the other, else rounded half away from zero).

@@ -1,0 +1,54 @@
+#include "media/FfmpegSupport.h"
+
+#include <QCoreApplication>
+#include <mutex>
+
+namespace movara::ffmpeg {
+
+void setUpLogging()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (qEnvironmentVariableIsEmpty("MOVARA_FFMPEG_VERBOSE"))
+            av_log_set_level(AV_LOG_FATAL);
+    });
+}
+
+AVFormatContext *openInput(const QString &path, bool probeStreams, QString *error)
+{
+    setUpLogging();
+    AVFormatContext *fmt = nullptr;
+    const QByteArray name = path.toUtf8();
+    int ret = avformat_open_input(&fmt, name.constData(), nullptr, nullptr);
+    if (ret < 0) {
+        if (error)
+            *error = QCoreApplication::translate("MediaAsset", "The file could not be opened: %1")
+                         .arg(errorString(ret));
+        return nullptr;
+    }
+    if (probeStreams) {
+        ret = avformat_find_stream_info(fmt, nullptr);
+        if (ret < 0 && fmt->nb_streams == 0) {
+            if (error)
+                *error = QCoreApplication::translate("MediaAsset",
+                                                     "The file has no readable streams: %1")
+                             .arg(errorString(ret));
+            avformat_close_input(&fmt);
+            return nullptr;
+        }
+    }
+    return fmt;
+}
+
+int firstVideoStream(const AVFormatContext *fmt)
+{
+    for (unsigned i = 0; i < fmt->nb_streams; ++i) {
+        const AVStream *st = fmt->streams[i];
+        if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
+            !(st->disposition & AV_DISPOSITION_ATTACHED_PIC))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+} // namespace movara::ffmpeg

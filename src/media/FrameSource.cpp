@@ -1,0 +1,415 @@
+#include "media/FrameSource.h"
+
+#include "media/VideoDecoder.h"
+#include "store/Log.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace movara {
+
+namespace {
+
+// Frames decoded ahead of the playhead while stepping and while playing.
+constexpr int kStepAhead = 6;
+constexpr int kPlayAhead = 24;
+// Upper bound of frames kept behind the playhead.
+constexpr int kMaxBehind = 600;
+
+} // namespace
+
+struct FrameSource::Worker
+{
+    FrameSource *owner = nullptr;
+    MediaAssetPtr asset;
+    FrameCache *cache = nullptr;
+    uint64_t sourceId = 0;
+
+    std::thread thread;
+    mutable std::mutex mutex;
+    std::condition_variable wake;
+    mutable std::condition_variable shownChanged;
+
+    // Guarded by mutex.
+    bool stop = false;
+    bool pending = false; // a request waits for the worker
+    int requestIndex = 0;
+    uint64_t requestGeneration = 0;
+    bool prefetchDone = false;
+    bool playing = false;
+    bool busy = false;
+    DecodedFramePtr shown;
+    uint64_t shownGeneration = 0;
+    uint64_t failedGeneration = 0;
+    QString failure;
+
+    // Worker thread only: a refill of the frames behind the playhead is under way.
+    bool refillActive = false;
+
+    std::atomic<uint64_t> latestGeneration{0};
+    std::atomic<bool> interruptFlag{false};
+
+    void run();
+    void serve(VideoDecoder &decoder, int index, uint64_t generation);
+    bool prefetch(VideoDecoder &decoder, int playhead, bool playingNow);
+    void publish(const DecodedFramePtr &frame, uint64_t generation);
+    void fail(const QString &reason, uint64_t generation);
+    size_t frameBytes() const;
+};
+
+size_t FrameSource::Worker::frameBytes() const
+{
+    {
+        std::lock_guard lock(mutex);
+        if (shown && shown->byteSize() > 0)
+            return shown->byteSize();
+    }
+    const QSize s = asset->naturalSizeOfFirstVisualTrack();
+    return std::max<size_t>(size_t(s.width()) * size_t(s.height()) * 3 / 2, 4096);
+}
+
+void FrameSource::Worker::publish(const DecodedFramePtr &frame, uint64_t generation)
+{
+    {
+        std::lock_guard lock(mutex);
+        if (generation < shownGeneration)
+            return;
+        shown = frame;
+        shownGeneration = generation;
+    }
+    shownChanged.notify_all();
+    const int index = frame->index();
+    const MediaTime time = frame->time();
+    FrameSource *source = owner;
+    QMetaObject::invokeMethod(
+        owner, [source, index, time]() { emit source->frameReady(index, time); },
+        Qt::QueuedConnection);
+}
+
+void FrameSource::Worker::fail(const QString &reason, uint64_t generation)
+{
+    {
+        std::lock_guard lock(mutex);
+        failedGeneration = std::max(failedGeneration, generation);
+        failure = reason;
+    }
+    shownChanged.notify_all();
+    FrameSource *source = owner;
+    QMetaObject::invokeMethod(
+        owner, [source, reason]() { emit source->failed(reason); }, Qt::QueuedConnection);
+}
+
+void FrameSource::Worker::serve(VideoDecoder &decoder, int index, uint64_t generation)
+{
+    if (DecodedFramePtr cached = cache->find(sourceId, index)) {
+        publish(cached, generation);
+        return;
+    }
+    // A far jump decodes only what the target needs; the frames around it
+    // are filled in afterwards by decoding ahead.
+    const bool far = !decoder.canContinueTo(index);
+    DecodedFramePtr frame = decoder.decodeFrame(
+        index, far, [this, generation] { return latestGeneration.load() != generation; });
+    if (frame) {
+        publish(frame, generation);
+    } else if (latestGeneration.load() == generation) {
+        const QString reason =
+            decoder.isOpen()
+                ? QCoreApplication::translate("FrameSource", "Frame %1 could not be decoded.")
+                      .arg(index)
+                : decoder.errorString();
+        Log::logToFile(
+            QStringLiteral("Frame decoding failed for %1: %2").arg(asset->path(), reason));
+        fail(reason, generation);
+    }
+}
+
+// Decodes one stretch of frames the viewer may want next. Returns false when
+// there is nothing (more) to do for this playhead.
+bool FrameSource::Worker::prefetch(VideoDecoder &decoder, int playhead, bool playingNow)
+{
+    const int count = asset->frameIndex().frameCount();
+    const int sources = std::max(1, cache->sourceCount());
+    const size_t perSource = cache->budget() / static_cast<size_t>(sources);
+    const int capacity = static_cast<int>(std::min<size_t>(perSource / frameBytes(), 1 << 20));
+    const int ahead = std::min(playingNow ? kPlayAhead : kStepAhead, capacity / 4);
+    const int behind =
+        playingNow ? std::min(4, capacity / 8) : std::clamp(capacity - ahead - 2, 0, kMaxBehind);
+    decoder.setKeepRange(playhead - behind, playhead + ahead);
+    auto interrupted = [this] { return interruptFlag.load(); };
+
+    // Just ahead first: the next forward step.
+    for (int i = playhead + 1; i <= std::min(count - 1, playhead + ahead); ++i) {
+        if (cache->contains(sourceId, i))
+            continue;
+        decoder.decodeFrame(i, false, interrupted);
+        return !interruptFlag.load() && cache->contains(sourceId, i);
+    }
+    if (behind <= 0)
+        return false;
+
+    // Behind: refill only once the cached run behind the playhead is down to
+    // half the window, then fill the whole window, one group of pictures at a
+    // time from its keyframe, so each frame is decoded about once.
+    const int lowest = std::max(0, playhead - behind);
+    int firstMissing = -1;
+    for (int i = playhead - 1; i >= lowest; --i) {
+        if (!cache->contains(sourceId, i)) {
+            firstMissing = i;
+            break;
+        }
+    }
+    if (firstMissing < 0) {
+        refillActive = false;
+        return false;
+    }
+    const bool enoughBehind = firstMissing < playhead - behind / 2;
+    if (enoughBehind && !refillActive)
+        return false;
+    refillActive = true;
+    decoder.decodeFrame(firstMissing, false, interrupted);
+    if (interruptFlag.load())
+        return true;
+    if (!cache->contains(sourceId, firstMissing)) {
+        refillActive = false;
+        return false;
+    }
+    return true;
+}
+
+void FrameSource::Worker::run()
+{
+    VideoDecoder decoder(asset, 1);
+    decoder.setFrameSink([this](const DecodedFramePtr &f) { cache->insert(sourceId, f); });
+    while (true) {
+        int index = 0;
+        uint64_t generation = 0;
+        bool havePending = false;
+        bool playingNow = false;
+        {
+            std::unique_lock lock(mutex);
+            busy = false;
+            shownChanged.notify_all();
+            wake.wait(lock, [this] { return stop || pending || !prefetchDone; });
+            if (stop)
+                return;
+            busy = true;
+            havePending = pending;
+            pending = false;
+            index = requestIndex;
+            generation = requestGeneration;
+            playingNow = playing;
+            interruptFlag = false;
+        }
+        const int playhead = index;
+        if (havePending) {
+            if (!decoder.isOpen()) {
+                fail(decoder.errorString(), generation);
+                std::lock_guard lock(mutex);
+                prefetchDone = true;
+                continue;
+            }
+            const int count = asset->frameIndex().frameCount();
+            const int sources = std::max(1, cache->sourceCount());
+            const int capacity = static_cast<int>(std::min<size_t>(
+                cache->budget() / static_cast<size_t>(sources) / frameBytes(), 1 << 20));
+            decoder.setKeepRange(index - std::min(capacity / 2, kMaxBehind),
+                                 std::min(count - 1, index + kPlayAhead));
+            serve(decoder, index, generation);
+            continue;
+        }
+        if (!decoder.isOpen() || !prefetch(decoder, playhead, playingNow)) {
+            std::lock_guard lock(mutex);
+            if (!pending)
+                prefetchDone = true;
+        }
+    }
+}
+
+FrameSource::FrameSource(MediaAssetPtr asset, FrameCache *cache, QObject *parent)
+    : QObject(parent), m_asset(std::move(asset)), m_cache(cache),
+      m_sourceId(FrameCache::newSourceId()), m_worker(std::make_unique<Worker>())
+{
+    qRegisterMetaType<movara::MediaTime>();
+    m_worker->owner = this;
+    m_worker->asset = m_asset;
+    m_worker->cache = m_cache;
+    m_worker->sourceId = m_sourceId;
+    m_cache->setPlayhead(m_sourceId, 0);
+    m_worker->pending = true;
+    m_worker->requestIndex = 0;
+    m_worker->requestGeneration = 1;
+    m_worker->latestGeneration = 1;
+    m_worker->thread = std::thread([w = m_worker.get()] { w->run(); });
+}
+
+FrameSource::~FrameSource()
+{
+    {
+        std::lock_guard lock(m_worker->mutex);
+        m_worker->stop = true;
+        m_worker->interruptFlag = true;
+        m_worker->latestGeneration = UINT64_MAX;
+    }
+    m_worker->wake.notify_all();
+    if (m_worker->thread.joinable())
+        m_worker->thread.join();
+    m_cache->removeSource(m_sourceId);
+}
+
+int FrameSource::frameCount() const
+{
+    return m_asset->frameIndex().frameCount();
+}
+
+void FrameSource::seekToIndex(int index)
+{
+    const int count = frameCount();
+    if (count == 0)
+        return;
+    index = std::clamp(index, 0, count - 1);
+    m_requested = index;
+    m_cache->setPlayhead(m_sourceId, index);
+    Worker &w = *m_worker;
+    uint64_t generation = 0;
+    {
+        std::lock_guard lock(w.mutex);
+        generation = ++w.requestGeneration;
+        w.latestGeneration = generation;
+        w.interruptFlag = true;
+        w.prefetchDone = false;
+        if (DecodedFramePtr cached = m_cache->find(m_sourceId, index)) {
+            // Served at once: the worker only re-plans its decoding ahead.
+            w.shown = cached;
+            w.shownGeneration = generation;
+            w.requestIndex = index;
+            w.pending = false;
+        } else {
+            w.requestIndex = index;
+            w.pending = true;
+            generation = 0;
+        }
+    }
+    w.wake.notify_all();
+    if (generation != 0) {
+        w.shownChanged.notify_all();
+        const MediaTime time = m_asset->frameIndex().timeOfFrame(index);
+        QMetaObject::invokeMethod(
+            this, [this, index, time]() { emit frameReady(index, time); }, Qt::QueuedConnection);
+    }
+}
+
+void FrameSource::seekToTime(const MediaTime &time)
+{
+    const int index = m_asset->frameIndex().indexForTime(time);
+    if (index >= 0)
+        seekToIndex(index);
+}
+
+void FrameSource::seekToFraction(double fraction)
+{
+    if (!(fraction >= 0))
+        fraction = 0;
+    fraction = std::min(fraction, 1.0);
+    const MediaTime duration = m_asset->frameIndex().duration();
+    seekToTime(MediaTime(static_cast<int64_t>(fraction * static_cast<double>(duration.value)),
+                         duration.timescale));
+}
+
+bool FrameSource::stepForward()
+{
+    if (!canStepForward())
+        return false;
+    seekToIndex(m_requested + 1);
+    return true;
+}
+
+bool FrameSource::stepBackward()
+{
+    if (!canStepBackward())
+        return false;
+    seekToIndex(m_requested - 1);
+    return true;
+}
+
+MediaTime FrameSource::requestedTime() const
+{
+    return m_asset->frameIndex().timeOfFrame(m_requested);
+}
+
+bool FrameSource::canStepForward() const
+{
+    return m_requested + 1 < frameCount();
+}
+
+bool FrameSource::canStepBackward() const
+{
+    return m_requested > 0 && frameCount() > 0;
+}
+
+DecodedFramePtr FrameSource::currentFrame() const
+{
+    std::lock_guard lock(m_worker->mutex);
+    return m_worker->shown;
+}
+
+int FrameSource::shownIndex() const
+{
+    DecodedFramePtr f = currentFrame();
+    return f ? f->index() : -1;
+}
+
+QImage FrameSource::imageForDisplay(QSize size) const
+{
+    DecodedFramePtr f = currentFrame();
+    if (!f)
+        return QImage();
+    const VisualTrack *track = m_asset->videoTrack();
+    FrameOrientation orientation;
+    double sar = 1.0;
+    if (track) {
+        orientation.rotation = track->rotation;
+        orientation.mirrored = track->mirrored;
+        sar = track->sampleAspectRatio;
+    }
+    return f->toImage(size, orientation, sar);
+}
+
+void FrameSource::setPlaybackMode(bool playing)
+{
+    {
+        std::lock_guard lock(m_worker->mutex);
+        m_worker->playing = playing;
+        m_worker->prefetchDone = false;
+    }
+    m_worker->wake.notify_all();
+}
+
+bool FrameSource::playbackMode() const
+{
+    std::lock_guard lock(m_worker->mutex);
+    return m_worker->playing;
+}
+
+bool FrameSource::waitUntilShown(int timeoutMs) const
+{
+    Worker &w = *m_worker;
+    std::unique_lock lock(w.mutex);
+    const uint64_t generation = w.requestGeneration;
+    return w.shownChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+        return w.shownGeneration >= generation || w.failedGeneration >= generation;
+    }) && w.shownGeneration >= generation;
+}
+
+bool FrameSource::isIdle() const
+{
+    std::lock_guard lock(m_worker->mutex);
+    return !m_worker->busy && !m_worker->pending && m_worker->prefetchDone;
+}
+
+} // namespace movara
