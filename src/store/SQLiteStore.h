@@ -1,0 +1,78 @@
+#pragma once
+// The library's SQLite file: one table per entity (column names are the
+// stored attribute and to-one relationship names; "pk" is the row's key,
+// unique across all tables), a "Metadata" table with the store's identifier,
+// and the format version in PRAGMA user_version.
+//
+// Opening never writes to a file it cannot use: a file that is no SQLite
+// database, a damaged or truncated one, or one from a newer version is
+// reported as an error and left as it was. A file of the previous version is
+// migrated in place, all steps in one transaction. Crash safety comes from
+// SQLite's rollback journal: a save is one transaction, so a process killed
+// mid-save leaves a hot journal that the next open rolls back.
+//
+// Threads: used by the main thread's context only.
+
+#include "store/StoreError.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+struct sqlite3;
+
+namespace movara {
+
+class ManagedObject;
+class ManagedObjectContext;
+
+class SQLiteStore
+{
+public:
+    static constexpr int kCurrentVersion = 6;
+    static constexpr int kOldestMigratableVersion = 5;
+
+    ~SQLiteStore();
+    SQLiteStore(const SQLiteStore &) = delete;
+    SQLiteStore &operator=(const SQLiteStore &) = delete;
+
+    // Opens the store file at path, creating an empty store when no file is
+    // there. *migrated tells whether an older version was upgraded. nullptr
+    // on failure, with the reason in *error.
+    static std::unique_ptr<SQLiteStore> open(const QString &path, StoreError *error,
+                                             bool *migrated = nullptr);
+
+    QString path() const { return m_path; }
+    QString identifier() const { return m_identifier; }
+
+    // The statements that create an empty store of the current version.
+    static QStringList schemaStatements();
+
+private:
+    friend class ManagedObjectContext;
+
+    SQLiteStore(sqlite3 *db, QString path);
+
+    bool readIdentifier(StoreError *error);
+    bool checkSchema(int version, StoreError *error);
+    bool migrate(int fromVersion, StoreError *error);
+    static bool createEmptyStore(const QString &path, StoreError *error);
+
+    // Reads every row into records of the context.
+    bool loadObjects(ManagedObjectContext &context, StoreError *error);
+    // Writes the changes in one transaction; on failure rolls back.
+    bool write(const QList<ManagedObject *> &inserted, const QList<ManagedObject *> &updated,
+               const QList<ManagedObject *> &deleted, const std::function<void(int)> &progress,
+               StoreError *error);
+
+    bool exec(const QString &sql, StoreError *error, int code);
+    void fail(StoreError *error, int code, const QString &description) const;
+
+    sqlite3 *m_db;
+    QString m_path;
+    QString m_identifier;
+};
+
+} // namespace movara

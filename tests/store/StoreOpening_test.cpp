@@ -1,0 +1,266 @@
+#include "store/KLVCDVideo.h"
+#include "store/KLVCDVideoMarker.h"
+#include "store/ManagedObjectContext.h"
+#include "store/SQLiteStore.h"
+
+#include "StoreTestSupport.h"
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace movara;
+
+namespace {
+
+// Writes a store with a few saved videos and closes it.
+void makeStore(const test::Bundle &bundle, int videos)
+{
+    KLVStoreStack stack(bundle.path());
+    ManagedObjectContext *ctx = stack.managedObjectContext();
+    ASSERT_TRUE(ctx);
+    for (int i = 0; i < videos; ++i) {
+        auto *v = ctx->insertNewObject<KLVCDVideo>();
+        v->setTitle(QStringLiteral("video %1").arg(i));
+        v->setNotes(QString(200, QLatin1Char('n')));
+    }
+    ASSERT_TRUE(ctx->save());
+}
+
+QStringList filesBeside(const test::Bundle &bundle)
+{
+    return QDir(bundle.path()).entryList(QDir::Files | QDir::Hidden);
+}
+
+} // namespace
+
+TEST(StoreOpening, FirstOpenCreatesTheBundleAndAnEmptyStore)
+{
+    test::Bundle bundle;
+    KLVStoreStack stack(bundle.path());
+    EXPECT_FALSE(QFileInfo::exists(bundle.path())); // opened lazily
+    ManagedObjectContext *ctx = stack.managedObjectContext();
+    ASSERT_TRUE(ctx);
+    EXPECT_EQ(stack.managedObjectContext(), ctx);
+    EXPECT_FALSE(stack.databaseMigrationNeeded());
+    EXPECT_FALSE(stack.storeLoadFailed());
+    EXPECT_EQ(ctx->bundlePath(), bundle.path());
+    EXPECT_EQ(stack.storeFilePath(), bundle.storeFile());
+    EXPECT_EQ(filesBeside(bundle), QStringList{"Movara Data.sql"});
+    EXPECT_EQ(test::queryInt(bundle.storeFile(), "PRAGMA user_version"), 6);
+    EXPECT_TRUE(ctx->fetch("VideoGroup").isEmpty());
+}
+
+TEST(StoreOpening, Version5StoreMigratesMarkerTimesInPlace)
+{
+    test::Bundle bundle;
+    QDir().mkpath(bundle.path());
+    // The previous format: marker times in units of the video's timescale.
+    QStringList sql = SQLiteStore::schemaStatements();
+    sql += {"ALTER TABLE VideoMarker RENAME COLUMN timeValueMilliseconds TO timeValue",
+            "ALTER TABLE Video ADD COLUMN markerTimescale INTEGER",
+            "INSERT INTO Metadata VALUES ('identifier', 'V5-STORE')",
+            "INSERT INTO Video (pk, title, markerTimescale) VALUES (1, 'a', 600)",
+            "INSERT INTO Video (pk, title, markerTimescale) VALUES (2, 'b', NULL)",
+            "INSERT INTO Video (pk, title, markerTimescale) VALUES (3, 'c', 0)",
+            "INSERT INTO Video (pk, title, markerTimescale) VALUES (4, 'd', 30)",
+            "INSERT INTO VideoMarker (pk, position, timeValue, video) VALUES (10, 1, 1234, 1)",
+            "INSERT INTO VideoMarker (pk, position, timeValue, video) VALUES (11, 2, 0, 1)",
+            "INSERT INTO VideoMarker (pk, position, timeValue, video) VALUES (12, 3, NULL, 1)",
+            "INSERT INTO VideoMarker (pk, position, timeValue, video) VALUES (13, 1, 900, 2)",
+            "INSERT INTO VideoMarker (pk, position, timeValue, video) VALUES (14, 1, 900, 3)",
+            "INSERT INTO VideoMarker (pk, position, timeValue, video) VALUES (15, 1, 1000, 4)",
+            "INSERT INTO VideoMarker (pk, position, timeValue, video) VALUES (16, 1, 50, NULL)",
+            "PRAGMA user_version = 5"};
+    test::execSql(bundle.storeFile(), sql);
+
+    {
+        KLVStoreStack stack(bundle.path());
+        ManagedObjectContext *ctx = stack.managedObjectContext();
+        ASSERT_TRUE(ctx) << stack.error().description.toStdString();
+        EXPECT_TRUE(stack.databaseMigrationNeeded());
+        EXPECT_FALSE(ctx->hasChanges());
+        const QHash<QString, qint64> expected = {{"x-movara://V5-STORE/VideoMarker/p10", 2056},
+                                                 {"x-movara://V5-STORE/VideoMarker/p11", 0},
+                                                 {"x-movara://V5-STORE/VideoMarker/p12", 0},
+                                                 {"x-movara://V5-STORE/VideoMarker/p13", 0},
+                                                 {"x-movara://V5-STORE/VideoMarker/p14", 0},
+                                                 {"x-movara://V5-STORE/VideoMarker/p15", 33333},
+                                                 {"x-movara://V5-STORE/VideoMarker/p16", 0}};
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+            auto *m = static_cast<KLVCDVideoMarker *>(ctx->objectWithURI(it.key()));
+            ASSERT_TRUE(m) << it.key().toStdString();
+            EXPECT_EQ(m->timeValueMilliseconds(), it.value()) << it.key().toStdString();
+        }
+        auto *first = static_cast<KLVCDVideo *>(ctx->objectWithURI("x-movara://V5-STORE/Video/p1"));
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->markers().size(), 3);
+        EXPECT_EQ(first->markerAtPosition(1)->timeValueMilliseconds(), 2056);
+        bool ok = true;
+        first->value("markerTimescale", &ok);
+        EXPECT_FALSE(ok);
+    }
+    EXPECT_EQ(test::queryInt(bundle.storeFile(), "PRAGMA user_version"), 6);
+
+    KLVStoreStack again(bundle.path());
+    ASSERT_TRUE(again.managedObjectContext());
+    EXPECT_FALSE(again.databaseMigrationNeeded());
+}
+
+TEST(StoreOpening, UnusableStoreFilesAreRefusedAndLeftUntouched)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(const test::Bundle &)> prepare;
+    };
+    const QList<Case> cases = {
+        {"text file",
+         [](const test::Bundle &b) {
+             test::writeAll(b.storeFile(), QByteArray(300, 'x').prepend("not a database\n"));
+         }},
+        {"empty file", [](const test::Bundle &b) { test::writeAll(b.storeFile(), {}); }},
+        {"header only",
+         [](const test::Bundle &b) {
+             test::writeAll(b.storeFile(), QByteArray("SQLite format 3\0", 16));
+         }},
+        {"truncated",
+         [](const test::Bundle &b) {
+             makeStore(b, 300);
+             QFile f(b.storeFile());
+             ASSERT_GT(f.size(), 40000);
+             ASSERT_TRUE(f.resize(f.size() / 2));
+         }},
+        {"overwritten pages",
+         [](const test::Bundle &b) {
+             makeStore(b, 300);
+             QFile f(b.storeFile());
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             f.seek(4096 * 2);
+             f.write(QByteArray(4096 * 3, '\xA5'));
+         }},
+        {"newer version",
+         [](const test::Bundle &b) {
+             makeStore(b, 3);
+             test::execSql(b.storeFile(), {"PRAGMA user_version = 7"});
+         }},
+        {"foreign database",
+         [](const test::Bundle &b) {
+             QDir().mkpath(b.path());
+             test::execSql(b.storeFile(), {"CREATE TABLE songs (name TEXT)"});
+         }},
+        {"missing table",
+         [](const test::Bundle &b) {
+             makeStore(b, 3);
+             test::execSql(b.storeFile(), {"DROP TABLE VideoMarker"});
+         }},
+    };
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::Bundle bundle;
+        c.prepare(bundle);
+        if (testing::Test::HasFatalFailure())
+            return;
+        const QByteArray before = test::readAll(bundle.storeFile());
+        const QStringList filesBefore = filesBeside(bundle);
+
+        KLVStoreStack stack(bundle.path());
+        EXPECT_EQ(stack.managedObjectContext(), nullptr);
+        EXPECT_TRUE(stack.storeLoadFailed());
+        EXPECT_EQ(KLVStoreStack::errorMessageText(), "Unable to load the database.");
+        const QString description = stack.error().description;
+        EXPECT_FALSE(description.isEmpty());
+        EXPECT_EQ(stack.errorInformativeText(),
+                  "The database is either corrupt or was created or updated by a newer version of "
+                  "this application. Please contact support to assist with this error.\n\nError: " +
+                      description);
+        EXPECT_TRUE(
+            test::todaysLog().contains("KLVStoreStack:managedObjectContext " + description));
+
+        EXPECT_TRUE(test::readAll(bundle.storeFile()) == before) << "store file changed";
+        EXPECT_EQ(filesBeside(bundle), filesBefore);
+    }
+}
+
+TEST(StoreOpening, NewerVersionNamesTheFormats)
+{
+    test::Bundle bundle;
+    makeStore(bundle, 1);
+    test::execSql(bundle.storeFile(), {"PRAGMA user_version = 9"});
+    KLVStoreStack stack(bundle.path());
+    EXPECT_EQ(stack.managedObjectContext(), nullptr);
+    EXPECT_EQ(stack.error().code, StoreError::NewerVersion);
+    EXPECT_TRUE(stack.error().description.contains("newer version"));
+}
+
+TEST(StoreOpening, BundleThatCannotBeCreatedLeavesNoContextButIsNotFatal)
+{
+    test::TempHome home;
+    test::writeAll(home.filePath("blocker"), "a file where a folder should go");
+    KLVStoreStack stack(home.filePath("blocker/Movara Data.movaradata"));
+    EXPECT_EQ(stack.managedObjectContext(), nullptr);
+    EXPECT_FALSE(stack.storeLoadFailed());
+    EXPECT_TRUE(test::todaysLog().contains(
+        "Error creating bundle at " + home.filePath("blocker/Movara Data.movaradata") + " : "));
+}
+
+TEST(StoreOpening, ProcessKilledMidSaveLeavesTheLastCommittedState)
+{
+    test::Bundle bundle;
+    makeStore(bundle, 5);
+    const QByteArray committed = test::readAll(bundle.storeFile());
+
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The child saves many large rows and stops half-way through the
+        // transaction, after the page cache has spilled into the file.
+        close(pipeFds[0]);
+        KLVStoreStack stack(bundle.path());
+        ManagedObjectContext *ctx = stack.managedObjectContext();
+        if (!ctx)
+            _exit(2);
+        for (int i = 0; i < 3000; ++i) {
+            auto *v = ctx->insertNewObject<KLVCDVideo>();
+            v->setTitle(QStringLiteral("unsaved %1").arg(i));
+            v->setExtensibleProperty(QByteArray(2048, char('a' + i % 26)), "blob");
+        }
+        ctx->setSaveProgressHandler([&](int rows) {
+            if (rows == 2500) {
+                const char ready = 'r';
+                (void)!write(pipeFds[1], &ready, 1);
+                for (;;)
+                    pause();
+            }
+        });
+        ctx->save();
+        _exit(3);
+    }
+    close(pipeFds[1]);
+    char ready = 0;
+    ASSERT_EQ(read(pipeFds[0], &ready, 1), 1);
+    close(pipeFds[0]);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_TRUE(QFileInfo::exists(bundle.storeFile() + "-journal")); // a hot journal
+    EXPECT_NE(test::readAll(bundle.storeFile()), committed);         // the file was half-written
+
+    KLVStoreStack stack(bundle.path());
+    ManagedObjectContext *ctx = stack.managedObjectContext();
+    ASSERT_TRUE(ctx) << stack.error().description.toStdString();
+    const QList<KLVCDVideo *> videos = ctx->fetchObjects<KLVCDVideo>();
+    EXPECT_EQ(videos.size(), 5);
+    for (KLVCDVideo *v : videos)
+        EXPECT_TRUE(v->title().startsWith("video ")) << v->title().toStdString();
+    EXPECT_EQ(test::queryInt(bundle.storeFile(), "SELECT count(*) FROM Video"), 5);
+    EXPECT_FALSE(QFileInfo::exists(bundle.storeFile() + "-journal"));
+
+    // And the store takes new saves.
+    ctx->insertNewObject<KLVCDVideo>();
+    EXPECT_TRUE(ctx->save());
+}
