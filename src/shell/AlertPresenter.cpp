@@ -1,0 +1,31 @@
+#include "AlertPresenter.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace movara {
+
+int MessageBoxAlertPresenter::runModal(const Alert &alert)
+{
+    QMessageBox box(m_parent);
+    box.setIcon(alert.style == Alert::Critical  ? QMessageBox::Critical
+                : alert.style == Alert::Warning ? QMessageBox::Warning
+                                                : QMessageBox::Information);
+    box.setText(alert.messageText);
+    box.setInformativeText(alert.informativeText);
+    QList<QAbstractButton *> buttons;
+    const QStringList titles = alert.buttons.isEmpty() ? QStringList{QObject::tr("OK")} : alert.buttons;
+    for (int i = 0; i < titles.size(); ++i) {
+        QPushButton *b = box.addButton(titles[i], i == 0 ? QMessageBox::AcceptRole
+                                                         : QMessageBox::RejectRole);
+        buttons.append(b);
+        if (i == 0)
+            box.setDefaultButton(b);
+    }
+    box.exec();
+    const int index = int(buttons.indexOf(box.clickedButton()));
+    // Closing the box without a button counts as the last (cancelling) one.
+    return index >= 0 ? index : int(titles.size()) - 1;
+}
+
+} // namespace movara

@@ -1,0 +1,206 @@
+#include "AppDelegate.h"
+
+#include "AlertPresenter.h"
+#include "MainWindowController.h"
+#include "media/VQMovieFileHelper.h"
+#include "platform/RegisteredDefaults.h"
+#include "platform/UserDefaults.h"
+#include "store/KLVAppWorkspace.h"
+#include "store/KLVCDImportData.h"
+#include "store/KLVCoreDataManager.h"
+#include "store/KLVStoreStack.h"
+#include "store/Log.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QUrl>
+
+namespace movara {
+
+namespace {
+const QString kBeginningTerminationSensitive =
+    QStringLiteral("BeginningTerminationSensitiveProcessNotification");
+const QString kEndedTerminationSensitive = QStringLiteral("EndedTerminationSensitiveProcessNotification");
+} // namespace
+
+AppDelegate::AppDelegate(UserDefaults &defaults, AlertPresenter &alerts, NotificationCenter &center,
+                         QObject *parent)
+    : QObject(parent), m_defaults(defaults), m_alerts(alerts), m_center(center),
+      m_workspace(std::make_unique<KLVAppWorkspace>(defaults))
+{
+    m_storeStack = std::make_unique<KLVStoreStack>([this] { return m_workspace->fullPathForDataBundle(); });
+}
+
+AppDelegate::~AppDelegate()
+{
+    if (KLVCoreDataManager::sharedInstance() == m_coreDataManager.get())
+        KLVCoreDataManager::setSharedInstance(nullptr);
+    delete m_mainWindowController;
+}
+
+std::optional<int> AppDelegate::launch()
+{
+    m_storeStack->setDatabaseMigrationNeeded(false);
+    Log::logToFile(QStringLiteral("Application was launched and XIB loaded."));
+
+    // The old-location move runs before the defaults are registered, so that
+    // "no bundle folder chosen" really means the user never chose one.
+    if (!performDocumentsMove())
+        return -1;
+    registerApplicationDefaults(m_defaults);
+
+    createMainWindow();
+    if (!managedObjectContext() && m_storeStack->storeLoadFailed()) {
+        Alert alert;
+        alert.style = Alert::Critical;
+        alert.messageText = tr("Unable to load the database.");
+        alert.informativeText = m_storeStack->errorInformativeText();
+        alert.buttons = {tr("Quit")};
+        m_alerts.runModal(alert);
+        return 1;
+    }
+    if (m_mainWindowController)
+        m_mainWindowController->showWindow();
+
+    showDatabaseUpgradedAlertIfNeeded();
+
+    m_center.addObserver(this, kBeginningTerminationSensitive,
+                         [this](const Notification &) { m_terminationDisabled = true; });
+    m_center.addObserver(this, kEndedTerminationSensitive,
+                         [this](const Notification &) { m_terminationDisabled = false; });
+    return std::nullopt;
+}
+
+bool AppDelegate::performDocumentsMove()
+{
+    const auto result = m_workspace->moveDataBundleFromDocumentsIfNeeded();
+    if (result.outcome == KLVAppWorkspace::DocumentsMoveResult::NotNeeded)
+        return true;
+    if (result.outcome == KLVAppWorkspace::DocumentsMoveResult::Moved) {
+        m_alerts.runModal({Alert::Informational,
+                           tr("Your Movara Data file has been moved to your Videos folder"),
+                           tr("From now on, you will find your Movara Data file in the Videos folder "
+                              "in your home folder."),
+                           {tr("OK")}});
+        return true;
+    }
+    const int button = m_alerts.runModal(
+        {Alert::Critical, tr("Failed to move Movara Data file"),
+         tr("Movara was not able to move your Movara Data file to the Videos folder from the "
+            "Documents folder. Please move it manually and re-launch Movara.\n\nThe error was: %1")
+             .arg(result.errorDescription),
+         {tr("Quit"), tr("Show Movara Data File")}});
+    if (button == 1)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(result.from).path()));
+    return false;
+}
+
+void AppDelegate::createMainWindow()
+{
+    if (m_mainWindowController)
+        return;
+    m_mainWindowController = new MainWindowController(this);
+    m_mainWindowController->window()->installEventFilter(this);
+    connect(m_mainWindowController, &MainWindowController::windowWillClose, this, [this] {
+        if (m_mainWindowController)
+            m_mainWindowController->deleteLater();
+    });
+}
+
+ManagedObjectContext *AppDelegate::managedObjectContext()
+{
+    ManagedObjectContext *context = m_storeStack->managedObjectContext();
+    if (context && !m_coreDataManager) {
+        m_coreDataManager = std::make_unique<KLVCoreDataManager>(context);
+        KLVCoreDataManager::setSharedInstance(m_coreDataManager.get());
+    }
+    return context;
+}
+
+bool AppDelegate::databaseMigrationNeeded() const { return m_storeStack->databaseMigrationNeeded(); }
+
+void AppDelegate::showDatabaseUpgradedAlertIfNeeded()
+{
+    if (!m_storeStack->databaseMigrationNeeded())
+        return;
+    QString text = tr("Your database has been upgraded to support Movara [VER_NO]. Using this "
+                      "database with an older version will result in errors and may result in "
+                      "corruption. Please use this database only with Movara [VER_NO] or later.");
+    text.replace(QStringLiteral("[VER_NO]"), QCoreApplication::applicationVersion());
+    m_alerts.runModal({Alert::Informational, tr("Database Upgraded"), text, {tr("OK")}});
+}
+
+AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate(bool interactive)
+{
+    if (m_terminationDisabled)
+        return TerminateReply::TerminateCancel;
+    // Only a store that was opened has anything to save.
+    if (!m_coreDataManager)
+        return TerminateReply::TerminateNow;
+    ManagedObjectContext *context = m_coreDataManager->context();
+
+    m_coreDataManager->deleteAllObjectsFromManagedObjectContextNamed(KLVCDImportData::kEntityName);
+    const QString bundle = m_storeStack->bundlePath();
+    if (!bundle.isEmpty())
+        VQMovieFileHelper::removeAllTemporaryVideoFiles(
+            QDir(bundle).filePath(KLVAppWorkspace::kImportFolderName));
+
+    if (!m_coreDataManager->commitEditing()) {
+        Log::logToFile(QStringLiteral("%1:%2 unable to commit editing to terminate")
+                           .arg(QStringLiteral("AppDelegate"), QStringLiteral("applicationShouldTerminate:")));
+        return TerminateReply::TerminateCancel;
+    }
+    if (!context->hasChanges())
+        return TerminateReply::TerminateNow;
+
+    StoreError error;
+    if (context->save(&error))
+        return TerminateReply::TerminateNow;
+    Log::logToFile(QStringLiteral("Error saving context: %1").arg(error.description));
+    if (!interactive)
+        return TerminateReply::TerminateNow;
+
+    const int button = m_alerts.runModal(
+        {Alert::Warning, tr("Could not save changes while quitting.  Quit anyway?"),
+         tr("Quitting now will lose any changes you have made since the last successful save") +
+             QStringLiteral("\n\n") + error.description,
+         {tr("Quit anyway"), tr("Cancel")}});
+    return button == 0 ? TerminateReply::TerminateNow : TerminateReply::TerminateCancel;
+}
+
+void AppDelegate::terminateApplication()
+{
+    if (m_terminating || m_terminationDisabled)
+        return;
+    if (applicationShouldTerminate(true) == TerminateReply::TerminateNow) {
+        m_terminating = true;
+        QCoreApplication::exit(0);
+    }
+}
+
+bool AppDelegate::openFile(const QString &path)
+{
+    return QFileInfo(path).suffix() == QLatin1String("movaradata");
+}
+
+bool AppDelegate::eventFilter(QObject *watched, QEvent *event)
+{
+    // Closing the main window quits, as desktop users expect of a one-window
+    // program; the quit flow may refuse, and then the window stays open.
+    if (event->type() == QEvent::Close && m_mainWindowController &&
+        watched == m_mainWindowController->window() && !m_terminating) {
+        if (m_terminationDisabled || applicationShouldTerminate(true) == TerminateReply::TerminateCancel) {
+            event->ignore();
+            return true;
+        }
+        m_terminating = true;
+        QCoreApplication::exit(0);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace movara

@@ -1,0 +1,79 @@
+#pragma once
+// The application delegate: the launch sequence, the store stack it owns, the
+// main window controller, and the quit flow that saves the library.
+//
+// Threads: main thread only.
+
+#include "platform/NotificationCenter.h"
+#include "shell/MainWindowController.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+namespace movara {
+
+class AlertPresenter;
+class KLVAppWorkspace;
+class KLVCoreDataManager;
+class KLVStoreStack;
+class ManagedObjectContext;
+class UserDefaults;
+
+class AppDelegate : public QObject
+{
+    Q_OBJECT
+public:
+    AppDelegate(UserDefaults &defaults, AlertPresenter &alerts,
+                NotificationCenter &center = NotificationCenter::defaultCenter(),
+                QObject *parent = nullptr);
+    ~AppDelegate() override;
+
+    // Runs the launch steps in order. Answers an exit status when the program
+    // must stop (a failed bundle move, a store that cannot be opened);
+    // nothing when the event loop should run.
+    std::optional<int> launch();
+
+    // The store stack, opened on the first request for the context.
+    ManagedObjectContext *managedObjectContext();
+    KLVStoreStack &storeStack() { return *m_storeStack; }
+    KLVAppWorkspace &workspace() { return *m_workspace; }
+    MainWindowController *mainWindowController() const { return m_mainWindowController; }
+
+    bool databaseMigrationNeeded() const;
+    bool terminationDisabled() const { return m_terminationDisabled; }
+    void setTerminationDisabled(bool disabled) { m_terminationDisabled = disabled; }
+
+    enum class TerminateReply { TerminateNow, TerminateCancel };
+    // Deletes the import scratch records and files and saves. With
+    // `interactive` false (a signal from the session or a terminal) no alert
+    // is shown: a failed save is logged and the program quits anyway.
+    TerminateReply applicationShouldTerminate(bool interactive = true);
+
+    // The quit command: quits the event loop when applicationShouldTerminate agrees.
+    void terminateApplication();
+
+    // A path handed over by the desktop: only data bundles are accepted.
+    static bool openFile(const QString &path);
+
+private:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool performDocumentsMove();
+    void createMainWindow();
+    void showDatabaseUpgradedAlertIfNeeded();
+
+    UserDefaults &m_defaults;
+    AlertPresenter &m_alerts;
+    NotificationCenter &m_center;
+    std::unique_ptr<KLVAppWorkspace> m_workspace;
+    std::unique_ptr<KLVStoreStack> m_storeStack;
+    std::unique_ptr<KLVCoreDataManager> m_coreDataManager;
+    QPointer<MainWindowController> m_mainWindowController;
+    bool m_terminationDisabled = false;
+    bool m_terminating = false;
+};
+
+} // namespace movara
