@@ -1,5 +1,6 @@
 #include "ManagedObjectContext.h"
 
+#include "store/KLVCDVideo.h"
 #include "store/ManagedObject.h"
 #include "store/ManagedObjectModel.h"
 #include "store/SQLiteStore.h"
@@ -109,6 +110,10 @@ ManagedObject *ManagedObjectContext::insertNewObject(const QString &entityName)
 bool ManagedObjectContext::insertObject(ManagedObject *object)
 {
     if (!object || object->m_context || object->m_pk > 0 || !object->m_toOne.isEmpty())
+        return false;
+    // A detached video stands for a file outside the library and is never stored.
+    if (const auto *video = qobject_cast<const KLVCDVideo *>(object);
+        video && !video->externalFilePath().isEmpty())
         return false;
     for (const auto &members : std::as_const(object->m_toMany))
         if (!members.isEmpty())

@@ -59,7 +59,8 @@ public:
         return static_cast<T *>(insertNewObject(T::kEntityName));
     }
     // Inserts a record made without a context (no relationships yet); the
-    // context takes ownership. False if it already belongs to a context.
+    // context takes ownership. False if it already belongs to a context, or
+    // for a detached video (one with an external file).
     bool insertObject(ManagedObject *object);
     // Deletes a record and, following the delete rules, what it owns
     // (cascade) or references (nullify). Takes effect in the store on save.

@@ -302,7 +302,12 @@ std::unique_ptr<SQLiteStore> SQLiteStore::open(const QString &path, StoreError *
     {
         Statement count(db, QStringLiteral("SELECT count(*) FROM sqlite_master"));
         if (!count.ok() || sqlite3_step(count.get()) != SQLITE_ROW) {
-            store->fail(error, StoreError::Damaged, damaged);
+            // A file locked by another program is not damaged; say so.
+            if ((sqlite3_errcode(db) & 0xff) == SQLITE_BUSY)
+                store->fail(error, StoreError::InUse,
+                            tr("The database “%1” is in use by another program.").arg(name));
+            else
+                store->fail(error, StoreError::Damaged, damaged);
             return nullptr;
         }
     }

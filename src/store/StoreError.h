@@ -15,6 +15,7 @@ struct StoreError
         UnknownKey,
         NotAStore,    // the file is no SQLite database of ours
         Damaged,      // SQLite reports the file as damaged or truncated
+        InUse,        // another program holds the file locked
         NewerVersion, // written by a newer version of the application
         UnsupportedVersion,
         CannotOpen,

@@ -11,7 +11,6 @@
 #include "StoreTestSupport.h"
 
 #include <QImage>
-#include <QSignalSpy>
 
 using namespace movara;
 
@@ -231,10 +230,10 @@ TEST(Entities, RemoveAllMarkersDeletesSavesAndNotifies)
     addMarker(*ctx, other, 1, 100);
     ASSERT_TRUE(ctx->save());
 
-    QSignalSpy spy(video, &ManagedObject::valueChanged);
+    test::ChangedKeys changed(video);
     video->removeAllMarkers();
     EXPECT_TRUE(video->markers().isEmpty());
-    EXPECT_TRUE(spy.contains(QVariantList{QString("markers")}));
+    EXPECT_TRUE(changed.keys.contains("markers"));
     EXPECT_FALSE(ctx->hasChanges()); // saved
     EXPECT_EQ(ctx->fetch("VideoMarker").size(), 1);
     EXPECT_EQ(test::queryInt(bundle.storeFile(), "SELECT count(*) FROM VideoMarker"), 1);
@@ -305,6 +304,7 @@ TEST(Entities, FileLocationsStayInsideTheBundle)
     EXPECT_TRUE(detached->primitiveValue("playbackFlippedHorizontally").isValid());
     EXPECT_TRUE(detached->objectURI().isEmpty());
     EXPECT_FALSE(ctx.fetch("Video").contains(detached.get()));
+    EXPECT_FALSE(ctx.insertObject(detached.get())); // never stored
 }
 
 TEST(Entities, IsImageAsksTheFileTestOnceByContent)
@@ -352,12 +352,12 @@ TEST(Entities, DeletingFollowsOwnership)
     EXPECT_FALSE(importRow->setObject("parentObject", video)); // not a folder
     ASSERT_TRUE(ctx.save());
 
-    QSignalSpy spy(group, &ManagedObject::valueChanged);
+    test::ChangedKeys changed(group);
     ctx.deleteObject(student);
     EXPECT_TRUE(student->isDeleted() && lesson->isDeleted() && video->isDeleted());
     EXPECT_TRUE(ctx.fetch("VideoMarker").isEmpty());
     EXPECT_TRUE(group->objects("students").isEmpty());
-    EXPECT_EQ(spy.count(), 1);
+    EXPECT_EQ(changed.keys, QStringList{"students"});
     EXPECT_FALSE(group->isDeleted());
     EXPECT_EQ(importRow->parentObject(), nullptr);
     EXPECT_FALSE(importRow->isDeleted());

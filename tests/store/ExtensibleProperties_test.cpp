@@ -7,7 +7,6 @@
 #include "StoreTestSupport.h"
 
 #include <QDataStream>
-#include <QSignalSpy>
 #include <QUndoStack>
 
 using namespace movara;
@@ -30,14 +29,6 @@ public:
     }
     QStringList awoken;
 };
-
-QStringList keysOf(const QSignalSpy &spy)
-{
-    QStringList keys;
-    for (const QVariantList &args : spy)
-        keys.append(args.at(0).toString());
-    return keys;
-}
 
 } // namespace
 
@@ -100,17 +91,17 @@ TEST(ExtensibleProperties, UndoAndRedoRestoreTheCacheAndNotifyOptedInKeys)
     EXPECT_TRUE(video->changedValues().contains(kData));
     EXPECT_TRUE(ctx.hasChanges());
 
-    QSignalSpy spy(video, &ManagedObject::valueChanged);
+    test::ChangedKeys spy(video);
     ctx.undoStack()->undo(); // removes "club"
     EXPECT_FALSE(video->extensiblePropertyForKey("club").isValid());
     EXPECT_EQ(video->extensiblePropertyForKey("swingSpeed").toDouble(), 92.5);
-    EXPECT_EQ(keysOf(spy), QStringList{kData}); // "club" is not opted in: no signal for it
+    EXPECT_EQ(spy.keys, QStringList{kData}); // "club" is not opted in: no signal for it
     EXPECT_EQ(video->awoken, QStringList{"club"});
 
-    spy.clear();
+    spy.keys.clear();
     ctx.undoStack()->undo(); // removes "swingSpeed"
     EXPECT_FALSE(video->value("swingSpeed").isValid());
-    EXPECT_EQ(keysOf(spy), (QStringList{"swingSpeed", kData}));
+    EXPECT_EQ(spy.keys, (QStringList{"swingSpeed", kData}));
     EXPECT_FALSE(ctx.hasChanges()); // back to the saved state
 
     ctx.undoStack()->redo();

@@ -194,6 +194,22 @@ TEST(StoreOpening, NewerVersionNamesTheFormats)
     EXPECT_TRUE(stack.error().description.contains("newer version"));
 }
 
+TEST(StoreOpening, LockedStoreIsReportedAsInUseAndLeftAlone)
+{
+    test::Bundle bundle;
+    makeStore(bundle, 2);
+    const QByteArray before = test::readAll(bundle.storeFile());
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(bundle.storeFile().toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    KLVStoreStack stack(bundle.path());
+    EXPECT_EQ(stack.managedObjectContext(), nullptr);
+    EXPECT_EQ(stack.error().code, StoreError::InUse);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_TRUE(test::readAll(bundle.storeFile()) == before);
+}
+
 TEST(StoreOpening, BundleThatCannotBeCreatedLeavesNoContextButIsNotFatal)
 {
     test::TempHome home;

@@ -3,6 +3,7 @@
 // stacks opened on it, raw SQLite access for fixtures, and reading the log.
 #include "store/KLVStoreStack.h"
 #include "store/Log.h"
+#include "store/ManagedObject.h"
 #include "support/TempHome.h"
 
 #include <QDir>
@@ -66,5 +67,21 @@ inline qint64 queryInt(const QString &file, const QString &sql)
     sqlite3_close(db);
     return value;
 }
+
+// Records the keys a record reports as changed.
+class ChangedKeys
+{
+public:
+    explicit ChangedKeys(ManagedObject *object)
+    {
+        m_connection = QObject::connect(object, &ManagedObject::valueChanged,
+                                        [this](const QString &key) { keys.append(key); });
+    }
+    ~ChangedKeys() { QObject::disconnect(m_connection); }
+    QStringList keys;
+
+private:
+    QMetaObject::Connection m_connection;
+};
 
 } // namespace movara::test
