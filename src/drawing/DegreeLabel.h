@@ -1,7 +1,8 @@
 #pragma once
 // The degree read-out of a line or angle shape: its text and its frame in
 // display coordinates (origin at the frame's bottom left, y up). It is drawn
-// in the shape's stroke colour with the shape's shadow.
+// in the shape's stroke colour with the shape's shadow. Measuring needs a
+// QGuiApplication (font metrics); main thread only.
 
 #include <QFont>
 #include <QPointF>

@@ -16,8 +16,10 @@
 #include "DegreeOptions.h"
 #include "ShapeStyle.h"
 
+#include <QImage>
 #include <QPainterPath>
 #include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 
@@ -82,7 +84,11 @@ public:
 
     // --- Style ---------------------------------------------------------------------------
     const ShapeStyle &style() const { return m_style; }
-    void setStyle(const ShapeStyle &style) { m_style = style; }
+    void setStyle(const ShapeStyle &style)
+    {
+        m_style = style;
+        ++m_revision;
+    }
 
     // Where the degree preferences are read from; UserDefaults::standard() unless set.
     void setDegreeOptionsSource(DegreeOptionsSource source);
@@ -130,10 +136,22 @@ public:
     // Display coordinates, y up.
     const QPainterPath &path() const { return m_path; }
     const std::optional<DegreeLabel> &label() const { return m_label; }
-    void removeLabel() { m_label.reset(); }
+    void removeLabel()
+    {
+        m_label.reset();
+        ++m_revision;
+    }
 
     // Rebuilds the path and label now.
-    void setNeedsDisplay() { drawInContext(); }
+    void setNeedsDisplay()
+    {
+        drawInContext();
+        ++m_revision;
+    }
+
+    // Changes whenever anything that is painted (path, label, style, bounds)
+    // may have changed; lets painters keep derived images between paints.
+    quint64 revision() const { return m_revision; }
 
 protected:
     // Rebuilds path and label from the points. The base draws the dot.
@@ -180,6 +198,20 @@ private:
     ShapeStyle m_style;
     DegreeOptionsSource m_degreeOptions;
     QPainterPath m_path;
+    quint64 m_revision = 0;
+
+    // The blurred shadow last painted for this shape, kept so that unchanged
+    // shapes are not re-rasterised on every repaint. Owned and filled by
+    // ShapePainter; valid while revision and resolution match.
+    friend class ShapePainter;
+    struct ShadowCache
+    {
+        quint64 revision = 0;
+        double scale = 0.0;
+        QRectF area;
+        QImage image;
+    };
+    mutable ShadowCache m_shadowCache;
     std::optional<DegreeLabel> m_label;
 };
 

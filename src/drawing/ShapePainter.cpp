@@ -92,27 +92,27 @@ void blurAlpha(QImage &image, double sigma)
     if (sigma <= 0.0)
         return;
     const int radius = std::max(1, static_cast<int>(std::ceil(3.0 * sigma)));
-    std::vector<double> kernel(2 * radius + 1);
-    double sum = 0.0;
+    std::vector<float> kernel(2 * radius + 1);
+    float sum = 0.0f;
     for (int i = -radius; i <= radius; ++i) {
-        kernel[i + radius] = std::exp(-(i * i) / (2.0 * sigma * sigma));
+        kernel[i + radius] = static_cast<float>(std::exp(-(i * i) / (2.0 * sigma * sigma)));
         sum += kernel[i + radius];
     }
-    for (double &k : kernel)
+    for (float &k : kernel)
         k /= sum;
 
     const int w = image.width();
     const int h = image.height();
-    std::vector<double> alpha(static_cast<size_t>(w) * h);
+    std::vector<float> alpha(static_cast<size_t>(w) * h);
     for (int y = 0; y < h; ++y) {
         const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
         for (int x = 0; x < w; ++x)
             alpha[static_cast<size_t>(y) * w + x] = qAlpha(line[x]);
     }
-    std::vector<double> tmp(alpha.size());
+    std::vector<float> tmp(alpha.size());
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            double acc = 0.0;
+            float acc = 0.0f;
             for (int k = -radius; k <= radius; ++k) {
                 const int xx = std::clamp(x + k, 0, w - 1);
                 acc += kernel[k + radius] * alpha[static_cast<size_t>(y) * w + xx];
@@ -122,7 +122,7 @@ void blurAlpha(QImage &image, double sigma)
     for (int y = 0; y < h; ++y) {
         QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < w; ++x) {
-            double acc = 0.0;
+            float acc = 0.0f;
             for (int k = -radius; k <= radius; ++k) {
                 const int yy = std::clamp(y + k, 0, h - 1);
                 acc += kernel[k + radius] * tmp[static_cast<size_t>(yy) * w + x];
@@ -148,17 +148,9 @@ void colourise(QImage &image, const QColor &colour, double opacity)
     }
 }
 
-void paintShadow(QPainter &painter, const KLVShapeLayer &shape)
+// Pixels per canvas unit for the shadow raster of `area` on this painter.
+double shadowScale(const QPainter &painter, const QRectF &area)
 {
-    const ShapeStyle &style = shape.style();
-    if (style.shadowOpacity <= 0.0 || !style.shadowColor.isValid() ||
-        style.shadowColor.alpha() == 0)
-        return;
-    const QRectF area = contentBounds(shape);
-    if (area.isEmpty())
-        return;
-
-    // Resolution of the raster: the device's pixels per canvas unit, capped.
     const QTransform world = painter.worldTransform();
     double scale = std::sqrt(std::fabs(world.determinant()));
     if (painter.device())
@@ -167,10 +159,17 @@ void paintShadow(QPainter &painter, const KLVShapeLayer &shape)
     const double pixels = area.width() * area.height() * scale * scale;
     if (pixels > kMaxShadowPixels)
         scale = std::max(0.25, scale * std::sqrt(kMaxShadowPixels / pixels));
+    return scale;
+}
+
+QImage renderShadow(const KLVShapeLayer &shape, const QRectF &area, double scale)
+{
+    const ShapeStyle &style = shape.style();
     const QSize size(std::max(1, static_cast<int>(std::ceil(area.width() * scale))),
                      std::max(1, static_cast<int>(std::ceil(area.height() * scale))));
-
     QImage mask(size, QImage::Format_ARGB32_Premultiplied);
+    if (mask.isNull())
+        return mask;
     mask.fill(Qt::transparent);
     {
         QPainter p(&mask);
@@ -181,16 +180,40 @@ void paintShadow(QPainter &painter, const KLVShapeLayer &shape)
     }
     blurAlpha(mask, style.shadowRadius * scale / 2.0);
     colourise(mask, style.shadowColor, style.shadowOpacity);
+    return mask;
+}
+
+} // namespace
+
+void ShapePainter::paintShadow(QPainter &painter, const KLVShapeLayer &shape)
+{
+    const ShapeStyle &style = shape.style();
+    if (style.shadowOpacity <= 0.0 || !style.shadowColor.isValid() ||
+        style.shadowColor.alpha() == 0)
+        return;
+    const QRectF area = contentBounds(shape);
+    if (area.isEmpty())
+        return;
+
+    const double scale = shadowScale(painter, area);
+    KLVShapeLayer::ShadowCache &cache = shape.m_shadowCache;
+    if (cache.image.isNull() || cache.revision != shape.revision() || cache.scale != scale ||
+        cache.area != area) {
+        cache.image = renderShadow(shape, area, scale);
+        cache.revision = shape.revision();
+        cache.scale = scale;
+        cache.area = area;
+    }
+    if (cache.image.isNull())
+        return;
 
     // The offset is y-up; on the y-down canvas its y turns over.
     const QPointF offset(style.shadowOffset.x(), -style.shadowOffset.y());
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(area.translated(offset), mask);
+    painter.drawImage(area.translated(offset), cache.image);
     painter.restore();
 }
-
-} // namespace
 
 void ShapePainter::paint(QPainter &painter, const KLVShapeLayer &shape)
 {

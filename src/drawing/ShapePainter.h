@@ -23,6 +23,11 @@ class ShapePainter
 public:
     static void paint(QPainter &painter, const KLVShapeLayer &shape);
     static void paint(QPainter &painter, const std::vector<std::unique_ptr<KLVShapeLayer>> &shapes);
+
+private:
+    // Rasterises, blurs and tints the shape's paint once per revision and
+    // resolution (cached on the shape), then draws it offset.
+    static void paintShadow(QPainter &painter, const KLVShapeLayer &shape);
 };
 
 } // namespace movara

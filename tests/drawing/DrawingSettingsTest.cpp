@@ -5,6 +5,10 @@
 #include "platform/DefaultsKeys.h"
 #include "platform/UserDefaults.h"
 
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -179,4 +183,32 @@ TEST(KLVGeometryTest, ContrastingShadow)
     for (const Case &c : cases)
         EXPECT_EQ(KLVGeometry::contrastingShadowColor(c.colour, c.trigger), c.expected)
             << c.colour.name(QColor::HexArgb).toStdString();
+}
+
+TEST(KLVGeometryTest, StrokeInsideStaysWithinTheOutline)
+{
+    QImage image(60, 60, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainterPath square;
+    square.addRect(10, 10, 40, 40);
+    {
+        QPainter painter(&image);
+        KLVGeometry::strokeInside(painter, square, QPen(Qt::red, 3));
+        // The painter's own state is back afterwards.
+        EXPECT_FALSE(painter.hasClipping());
+    }
+    // The full pen width lies inside the outline; nothing outside it.
+    EXPECT_EQ(qAlpha(image.pixel(11, 30)), 255);
+    EXPECT_EQ(qAlpha(image.pixel(12, 30)), 255);
+    EXPECT_EQ(qAlpha(image.pixel(9, 30)), 0);
+    EXPECT_EQ(qAlpha(image.pixel(30, 30)), 0);
+
+    // A clip rectangle limits the stroke further.
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        KLVGeometry::strokeInside(painter, square, QPen(Qt::red, 3), QRectF(0, 0, 30, 60));
+    }
+    EXPECT_EQ(qAlpha(image.pixel(11, 30)), 255);
+    EXPECT_EQ(qAlpha(image.pixel(48, 30)), 0);
 }

@@ -82,6 +82,34 @@ TEST_F(PainterFixture, ShadowFallsRightAndDownInTheContrastingColour)
     EXPECT_EQ(qAlpha(image.pixel(100, 66)), 0);
 }
 
+TEST_F(PainterFixture, RepaintFollowsAShapeThatChanged)
+{
+    KLVShapeLayer *line = addLine({20, 80}, {180, 80}, QColor(255, 255, 255), 2.0);
+    const QImage before = canvas.drawingCanvasImageRepresentation();
+    EXPECT_GT(qAlpha(before.pixel(100, 21)), 60);
+
+    // Flipping the video and shrinking the viewer both move the line; neither
+    // the line nor its shadow may stay behind.
+    line->setStartPoint({20, 30});
+    line->setEndPoint({180, 30});
+    line->setNeedsDisplay();
+    const QImage after = canvas.drawingCanvasImageRepresentation();
+    EXPECT_EQ(qAlpha(after.pixel(100, 21)), 0);
+    EXPECT_EQ(qAlpha(after.pixel(100, 20)), 0);
+    EXPECT_GT(qAlpha(after.pixel(100, 71)), 60);
+    EXPECT_LT(qRed(after.pixel(100, 71)), 40);
+
+    // A new colour in the same place brings the other shadow colour.
+    line->setStyle(ShapeStyle::drawingStyle(QColor(0, 0, 0), 2.0, 0.3));
+    const QImage recoloured = canvas.drawingCanvasImageRepresentation();
+    EXPECT_GT(qRed(recoloured.pixel(100, 71)), 0);
+
+    canvas.setBounds({100, 50});
+    const QImage half = canvas.drawingCanvasImageRepresentation();
+    EXPECT_GT(qAlpha(half.pixel(50, 35)), 60);
+    EXPECT_EQ(qAlpha(half.pixel(50, 21)), 0);
+}
+
 TEST_F(PainterFixture, DegreeLabelIsDrawnInTheLineColour)
 {
     // A line rising to the right from (100, 40): label left of its first point.
