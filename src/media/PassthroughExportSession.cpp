@@ -7,6 +7,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -81,6 +82,44 @@ void PassthroughExportSession::setTimeRange(int64_t startValue, int64_t endValue
     m_startValue = startValue;
     m_endValue = endValue;
     m_timescale = timescale > 0 ? timescale : 1;
+}
+
+void PassthroughExportSession::setTimeRange(const MediaTime &start, const MediaTime &end)
+{
+    if (!start.isValid() || !end.isValid()) {
+        setTimeRange(0, 0, 0);
+        return;
+    }
+    const int32_t scale = std::max(start.timescale, end.timescale);
+    setTimeRange(start.convertScale(scale).value, end.convertScale(scale).value, scale);
+}
+
+PassthroughExportSession::TimeRange
+PassthroughExportSession::trimTimeRange(double lowPercent, double highPercent,
+                                        const MediaTime &duration)
+{
+    if (!duration.isValid())
+        return {MediaTime::zero(), MediaTime::zero()};
+    auto at = [&](double percent) {
+        const double p = std::isfinite(percent) ? std::clamp(percent, 0.0, 100.0) : 0.0;
+        return MediaTime(int64_t(std::trunc(p / 100.0 * double(duration.value))),
+                         duration.timescale);
+    };
+    TimeRange range{at(lowPercent), at(highPercent)};
+    if (range.end < range.start)
+        std::swap(range.start, range.end);
+    if (range.start == range.end) {
+        const MediaTime second(duration.timescale, duration.timescale);
+        if (range.end == duration) {
+            range.start = range.start - second;
+            // A movie shorter than a second is copied whole.
+            if (range.start < MediaTime::zero())
+                range.start = MediaTime(0, duration.timescale);
+        } else {
+            range.end = range.end + second;
+        }
+    }
+    return range;
 }
 
 void PassthroughExportSession::exportAsynchronously()

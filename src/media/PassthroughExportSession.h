@@ -17,6 +17,8 @@
 // session's thread. cancelExport() may be called from any thread. Destroying
 // a running session cancels it and waits for the worker.
 
+#include "media/MediaTime.h"
+
 #include <QObject>
 #include <QString>
 
@@ -43,6 +45,20 @@ public:
     // The range to copy, as rational seconds value / timescale. Without a
     // range the whole movie is copied. Set it before exporting.
     void setTimeRange(int64_t startValue, int64_t endValue, int32_t timescale);
+    // The same with media times (converted to the finer of the two timescales).
+    void setTimeRange(const MediaTime &start, const MediaTime &end);
+
+    // The range a trim slider asks for: low and high in percent (0–100) of
+    // the duration, each truncated to the duration's timescale. An empty
+    // range becomes one second long: at the very end it reaches back one
+    // second (not before 0), elsewhere it reaches one second forward.
+    struct TimeRange
+    {
+        MediaTime start;
+        MediaTime end;
+    };
+    static TimeRange trimTimeRange(double lowPercent, double highPercent,
+                                   const MediaTime &duration);
 
     QString sourcePath() const { return m_sourcePath; }
     QString outputPath() const { return m_outputPath; }

@@ -164,3 +164,28 @@ TEST(PassthroughExportSession, FailureAndCancellationLeaveNothingAtTheDestinatio
     EXPECT_EQ(runAsync(early), Status::Cancelled);
     EXPECT_EQ(leftovers(dir), QStringList{QStringLiteral("garbage.mp4")});
 }
+
+TEST(PassthroughExportSession, TrimRangeFromSliderPercentagesIsNeverEmpty)
+{
+    const MediaTime threeSeconds(90, 30);
+    const struct
+    {
+        double low, high;
+        MediaTime duration;
+        int64_t start, end;
+    } cases[] = {
+        {0, 100, threeSeconds, 0, 90},
+        {33.3, 66.6, threeSeconds, 29, 59},   // truncated, not rounded
+        {50, 50, threeSeconds, 45, 75},       // one second from the knobs
+        {100, 100, threeSeconds, 60, 90},     // the last second
+        {0, 0, threeSeconds, 0, 30},          // the first second
+        {100, 100, MediaTime(15, 30), 0, 15}, // shorter than a second: all of it
+        {-20, 140, threeSeconds, 0, 90},      // clamped to the movie
+    };
+    for (const auto &c : cases) {
+        const auto range = PassthroughExportSession::trimTimeRange(c.low, c.high, c.duration);
+        EXPECT_EQ(range.start, MediaTime(c.start, 30)) << c.low << " " << c.high;
+        EXPECT_EQ(range.end, MediaTime(c.end, 30)) << c.low << " " << c.high;
+        EXPECT_EQ(range.start.timescale, 30);
+    }
+}
