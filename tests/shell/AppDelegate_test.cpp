@@ -1,0 +1,147 @@
+#include "shell/AlertPresenter.h"
+#include "shell/AppDelegate.h"
+#include "store/KLVCDImportData.h"
+#include "store/KLVCDVideo.h"
+#include "store/ManagedObjectContext.h"
+#include "store/StoreTestSupport.h"
+
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+
+#include <gtest/gtest.h>
+
+#include <QMainWindow>
+
+using namespace movara;
+
+namespace {
+
+class RecordingAlerts : public AlertPresenter
+{
+public:
+    int runModal(const Alert &alert) override
+    {
+        shown.append(alert);
+        return answers.isEmpty() ? 0 : answers.takeFirst();
+    }
+    QList<Alert> shown;
+    QList<int> answers;
+};
+
+struct Launched : ::testing::Test
+{
+    test::TempHome home;
+    UserDefaults defaults{std::make_unique<QSettings>(home.filePath("movara.conf"), QSettings::IniFormat)};
+    RecordingAlerts alerts;
+    NotificationCenter center;
+
+    QString bundle() const { return home.filePath("Videos/Movara Data.movaradata"); }
+    QString store() const { return bundle() + "/Movara Data.sql"; }
+
+    std::unique_ptr<AppDelegate> makeDelegate()
+    {
+        return std::make_unique<AppDelegate>(defaults, alerts, center);
+    }
+};
+
+} // namespace
+
+TEST_F(Launched, FirstLaunchOpensTheStoreAndShowsTheWindowWithoutAlerts)
+{
+    auto delegate = makeDelegate();
+    EXPECT_EQ(delegate->launch(), std::nullopt);
+    EXPECT_TRUE(alerts.shown.isEmpty());
+    ASSERT_TRUE(delegate->mainWindowController());
+    EXPECT_EQ(delegate->mainWindowController()->window()->windowTitle(), "Movara");
+    EXPECT_TRUE(delegate->managedObjectContext());
+    EXPECT_FALSE(delegate->databaseMigrationNeeded());
+    EXPECT_TRUE(QFile::exists(store()));
+    EXPECT_TRUE(test::todaysLog().contains("Application was launched and XIB loaded."));
+}
+
+TEST_F(Launched, AnUpgradedStoreIsAnnouncedOnceWithTheVersion)
+{
+    {
+        KLVStoreStack stack(bundle());
+        ASSERT_TRUE(stack.managedObjectContext());
+    }
+    test::execSql(store(), {"ALTER TABLE VideoMarker RENAME COLUMN timeValueMilliseconds TO timeValue",
+                            "ALTER TABLE Video ADD COLUMN markerTimescale INTEGER",
+                            "PRAGMA user_version = 5"});
+    auto delegate = makeDelegate();
+    EXPECT_EQ(delegate->launch(), std::nullopt);
+    ASSERT_EQ(alerts.shown.size(), 1);
+    EXPECT_EQ(alerts.shown[0].messageText, "Database Upgraded");
+    EXPECT_TRUE(alerts.shown[0].informativeText.startsWith(
+        "Your database has been upgraded to support Movara 0.1.0. Using this database"));
+    EXPECT_FALSE(alerts.shown[0].informativeText.contains("[VER_NO]"));
+}
+
+TEST_F(Launched, AnUnusableStoreEndsTheLaunchWithStatusOne)
+{
+    test::writeAll(store(), "definitely not a database");
+    auto delegate = makeDelegate();
+    EXPECT_EQ(delegate->launch(), 1);
+    ASSERT_EQ(alerts.shown.size(), 1);
+    EXPECT_EQ(alerts.shown[0].style, Alert::Critical);
+    EXPECT_EQ(alerts.shown[0].messageText, "Unable to load the database.");
+    EXPECT_TRUE(alerts.shown[0].informativeText.startsWith(
+        "The database is either corrupt or was created or updated by a newer version of this "
+        "application. Please contact support to assist with this error.\n\nError: "));
+    EXPECT_EQ(alerts.shown[0].buttons, QStringList{"Quit"});
+    EXPECT_EQ(test::readAll(store()), "definitely not a database");
+}
+
+TEST_F(Launched, QuittingDropsImportScratchAndSavesTheLibrary)
+{
+    auto delegate = makeDelegate();
+    ASSERT_EQ(delegate->launch(), std::nullopt);
+    ManagedObjectContext *context = delegate->managedObjectContext();
+    context->insertNewObject<KLVCDImportData>();
+    context->insertNewObject<KLVCDVideo>()->setTitle("Swing");
+    test::writeAll(bundle() + "/IMPORT/1234/clip.m4v", "x");
+
+    EXPECT_EQ(delegate->applicationShouldTerminate(), AppDelegate::TerminateReply::TerminateNow);
+    EXPECT_FALSE(QFileInfo::exists(bundle() + "/IMPORT"));
+    EXPECT_TRUE(alerts.shown.isEmpty());
+    delegate.reset();
+
+    KLVStoreStack reopened(bundle());
+    ASSERT_TRUE(reopened.managedObjectContext());
+    EXPECT_EQ(reopened.managedObjectContext()->fetch("Video").size(), 1);
+    EXPECT_TRUE(reopened.managedObjectContext()->fetch("ImportData").isEmpty());
+}
+
+TEST_F(Launched, ATerminationSensitiveProcessBlocksQuitting)
+{
+    auto delegate = makeDelegate();
+    ASSERT_EQ(delegate->launch(), std::nullopt);
+    center.post("BeginningTerminationSensitiveProcessNotification");
+    EXPECT_TRUE(delegate->terminationDisabled());
+    EXPECT_EQ(delegate->applicationShouldTerminate(), AppDelegate::TerminateReply::TerminateCancel);
+    center.post("EndedTerminationSensitiveProcessNotification");
+    EXPECT_EQ(delegate->applicationShouldTerminate(), AppDelegate::TerminateReply::TerminateNow);
+}
+
+TEST_F(Launched, AFailedSaveAtQuitAsksWhetherToQuitAnyway)
+{
+    auto delegate = makeDelegate();
+    ASSERT_EQ(delegate->launch(), std::nullopt);
+    delegate->managedObjectContext()->insertNewObject<KLVCDVideo>()->setTitle("Unsaved");
+    // A folder where SQLite wants its rollback journal makes every save fail,
+    // even for root.
+    QDir().mkpath(store() + "-journal");
+
+    alerts.answers = {1};
+    EXPECT_EQ(delegate->applicationShouldTerminate(true), AppDelegate::TerminateReply::TerminateCancel);
+    ASSERT_EQ(alerts.shown.size(), 1);
+    EXPECT_EQ(alerts.shown[0].messageText, "Could not save changes while quitting.  Quit anyway?");
+    EXPECT_EQ(alerts.shown[0].buttons, (QStringList{"Quit anyway", "Cancel"}));
+
+    alerts.answers = {0};
+    EXPECT_EQ(delegate->applicationShouldTerminate(true), AppDelegate::TerminateReply::TerminateNow);
+    // A signal from the session never waits for a person.
+    EXPECT_EQ(delegate->applicationShouldTerminate(false), AppDelegate::TerminateReply::TerminateNow);
+    EXPECT_EQ(alerts.shown.size(), 2);
+    EXPECT_TRUE(test::todaysLog().contains("Error saving context: "));
+}
