@@ -39,7 +39,8 @@ public:
     // Mirrors every shape after the video's flip setting changed.
     void layoutDrawingForVideo(bool flippedHorizontally, bool flippedVertically);
 
-    // Copies of every shape, bottom to top (for the other viewer).
+    // Copies of every shape, bottom to top, for the other viewer. The copies
+    // keep their originals' names; give them new ones before adding them.
     std::vector<std::unique_ptr<KLVShapeLayer>> copyShapes() const;
 
     // Paints every shape; the painter's coordinates are the canvas's y-down
