@@ -1,0 +1,675 @@
+#include "MovieAreaViewController.h"
+
+#include "KLVDrawnItemStack.h"
+#include "PlaybackNotifications.h"
+#include "PlaybackTransformRules.h"
+#include "SplitConstraints.h"
+#include "media/MediaFileTypes.h"
+#include "platform/DefaultsKeys.h"
+#include "platform/UserDefaults.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFileInfo>
+#include <QLinearGradient>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QShortcut>
+#include <QSlider>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace movara {
+
+namespace nn = notifications;
+
+namespace {
+
+MovieAreaViewController::AlertHook &alertHook()
+{
+    static MovieAreaViewController::AlertHook hook;
+    return hook;
+}
+
+class KLVSplitViewHandle : public QSplitterHandle
+{
+public:
+    KLVSplitViewHandle(Qt::Orientation o, QSplitter *parent) : QSplitterHandle(o, parent)
+    {
+        setCursor(Qt::SplitHCursor);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override
+    {
+        if (e->button() == Qt::LeftButton)
+            m_grab = e->position().x();
+    }
+    void mouseDoubleClickEvent(QMouseEvent *) override {} // no collapse by double click
+    void mouseMoveEvent(QMouseEvent *e) override
+    {
+        if (!(e->buttons() & Qt::LeftButton))
+            return;
+        const double proposed = mapToParent(e->position()).x() - m_grab;
+        const double width = splitter()->width();
+        double p = SplitConstraints::constrainMovieAreaPosition(proposed, width,
+                                                                KLVSplitView::kDividerThickness);
+        // Dragged well past a limit, a viewer collapses.
+        if (proposed < SplitConstraints::movieAreaMinimum(width) / 2)
+            p = 0;
+        else if (proposed > width - SplitConstraints::movieAreaMinimum(width) / 2)
+            p = width;
+        moveSplitter(int(std::lround(p)));
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        const QPalette pal = palette();
+        const bool dark = pal.color(QPalette::Window).lightness() < 128;
+        QLinearGradient g(0, 0, width(), 0);
+        g.setColorAt(0, dark ? QColor(58, 58, 60) : QColor(218, 218, 222));
+        g.setColorAt(1, dark ? QColor(40, 40, 42) : QColor(190, 190, 196));
+        p.fillRect(rect(), g);
+        p.setPen(dark ? QColor(20, 20, 20) : QColor(160, 160, 166));
+        p.drawLine(0, 0, 0, height());
+        p.drawLine(width() - 1, 0, width() - 1, height());
+        // Grip: three short ridges in the middle.
+        const int cy = height() / 2;
+        for (int i = -1; i <= 1; ++i) {
+            p.setPen(dark ? QColor(90, 90, 94) : QColor(250, 250, 252));
+            p.drawLine(3, cy + i * 4, width() - 4, cy + i * 4);
+            p.setPen(dark ? QColor(25, 25, 27) : QColor(150, 150, 156));
+            p.drawLine(3, cy + i * 4 + 1, width() - 4, cy + i * 4 + 1);
+        }
+        // The name, written upwards, above the grip.
+        p.save();
+        QFont f = font();
+        f.setPixelSize(9);
+        f.setBold(true);
+        f.setLetterSpacing(QFont::AbsoluteSpacing, 2);
+        p.setFont(f);
+        p.setPen(dark ? QColor(120, 120, 124) : QColor(130, 130, 136));
+        p.translate(width() / 2.0 + 3.5, cy - 24);
+        p.rotate(-90);
+        p.drawText(QPointF(0, 0), QStringLiteral("MOVARA"));
+        p.restore();
+    }
+
+private:
+    double m_grab = 0;
+};
+
+} // namespace
+
+KLVSplitView::KLVSplitView(QWidget *parent) : QSplitter(Qt::Horizontal, parent)
+{
+    setObjectName(QStringLiteral("movieSplitView"));
+    setHandleWidth(kDividerThickness);
+    setChildrenCollapsible(true);
+    setOpaqueResize(true);
+}
+
+QSplitterHandle *KLVSplitView::createHandle()
+{
+    return new KLVSplitViewHandle(orientation(), this);
+}
+
+void KLVSplitView::setDividerPosition(int position)
+{
+    const int total = width() - handleWidth();
+    position = std::clamp(position, 0, std::max(0, total));
+    setSizes({position, total - position});
+}
+
+int KLVSplitView::dividerPosition() const
+{
+    const QList<int> s = sizes();
+    return s.isEmpty() ? 0 : s.front();
+}
+
+void MovieAreaViewController::setAlertHook(AlertHook hook)
+{
+    alertHook() = std::move(hook);
+}
+
+MovieAreaViewController::MovieAreaViewController(QObject *parent) : QObject(parent)
+{
+    m_view = new QWidget;
+    m_view->setObjectName(QStringLiteral("MovieAreaView"));
+    auto *column = new QVBoxLayout(m_view);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_split = new KLVSplitView(m_view);
+    column->addWidget(m_split, 1);
+
+    // 1. The two viewers; the left shows "B", the right "A".
+    m_left = new KLVMoviePlayerViewController(this);
+    m_right = new KLVMoviePlayerViewController(this);
+    m_leftContainer = new QWidget;
+    m_leftContainer->setObjectName(QStringLiteral("moviePlayerLeftView"));
+    m_rightContainer = new QWidget;
+    m_rightContainer->setObjectName(QStringLiteral("moviePlayerRightView"));
+    for (auto [container, c] :
+         {std::pair{m_leftContainer, m_left}, std::pair{m_rightContainer, m_right}}) {
+        auto *l = new QVBoxLayout(container);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(c->view());
+        container->setMinimumWidth(0);
+        m_split->addWidget(container);
+        c->setDelegate(this);
+        connect(c, &KLVMoviePlayerViewController::activated, this, [this, ctl = c] {
+            m_lastPressed = ctl;
+            emit validationStateChanged();
+        });
+    }
+    m_left->movieView()->setHintLetter(tr("B"));
+    m_right->movieView()->setHintLetter(tr("A"));
+    m_split->setStretchFactor(0, 1);
+    m_split->setStretchFactor(1, 1);
+
+    // 2. Divider in the middle unless a position was remembered.
+    m_split->setSizes({1, 1});
+    m_split->installEventFilter(this);
+    connect(m_split, &QSplitter::splitterMoved, this, [this] { splitViewLayoutDidChange(); });
+
+    // 3. Black and white from the preference.
+    if (UserDefaults::standard().boolForKey(defaults::kShowVideosInBlackAndWhite))
+        toggleBlackAndWhiteMode();
+
+    // 4. Toolbox off until a movie loads; observers.
+    enableToolboxItems(false);
+    auto &centre = NotificationCenter::defaultCenter();
+    centre.addObserver(this, nn::kMovieDidLoadIntoPlayer,
+                       [this](const Notification &) { enableToolboxItems(true); });
+    centre.addObserver(this, nn::kLibraryViewCtrlLeftPressed,
+                       [this](const Notification &n) { loadLibraryChoice(m_left, n); });
+    centre.addObserver(this, nn::kLibraryViewCtrlRightPressed,
+                       [this](const Notification &n) { loadLibraryChoice(m_right, n); });
+    centre.addObserver(this, nn::kMovieViewDidLoadMovieFromDrag, [this](const Notification &) {
+        m_left->updateVideoMarkers();
+        m_right->updateVideoMarkers();
+        emit validationStateChanged();
+    });
+
+    // Keyboard: the viewer pressed last.
+    auto addShortcut = [this](QKeySequence key, std::function<void()> f) {
+        auto *s = new QShortcut(key, m_view);
+        s->setContext(Qt::WindowShortcut);
+        connect(s, &QShortcut::activated, this, f);
+        m_shortcuts.append(s);
+    };
+    addShortcut(QKeySequence(Qt::Key_Space), [this] { playPauseActivePlayer(); });
+    addShortcut(QKeySequence(Qt::Key_Left), [this] { stepBackwardsInActivePlayer(); });
+    addShortcut(QKeySequence(Qt::Key_Right), [this] { stepForwardsInActivePlayer(); });
+}
+
+MovieAreaViewController::~MovieAreaViewController()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+    // The controllers delete their own views; the containers go with ours.
+    delete m_left;
+    delete m_right;
+    m_left = m_right = nullptr;
+    delete m_view;
+}
+
+void MovieAreaViewController::setDrawnItemStack(KLVDrawnItemStack *stack)
+{
+    m_left->movieView()->setDrawnItemStack(stack);
+    m_right->movieView()->setDrawnItemStack(stack);
+}
+
+bool MovieAreaViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_split) {
+        if (event->type() == QEvent::Resize) {
+            m_bodyDividerPosition = m_split->dividerPosition();
+            QTimer::singleShot(0, this, [this] { splitViewLayoutDidChange(); });
+        } else if (event->type() == QEvent::Show) {
+            // First showing: the divider goes to the middle.
+            const int w = m_split->width();
+            m_split->setDividerPosition(int((w - KLVSplitView::kDividerThickness) * 0.5));
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void MovieAreaViewController::presentAlertForUnplayableVideo(const QString &title)
+{
+    const QString message = tr("Cannot Play \"%1\"").arg(title);
+    const QString info = tr("Movara does not support this video format.");
+    if (alertHook()) {
+        alertHook()(message, info);
+        return;
+    }
+    QMessageBox box(m_view ? m_view->window() : nullptr);
+    box.setIcon(QMessageBox::Warning);
+    box.setText(message);
+    box.setInformativeText(info);
+    box.addButton(tr("OK"), QMessageBox::AcceptRole);
+    box.exec();
+}
+
+int MovieAreaViewController::loadInto(KLVMoviePlayerViewController *c, const VideoRef &video,
+                                      const QUrl &url, double seekProgress, bool clearStack)
+{
+    const int r = c->movieView()->loadMovieAtURL(url, clearStack);
+    if (r != 0)
+        return r;
+    c->setVideoMO(video);
+    c->displayTimecode();
+    if (ViewerPlayer *p = c->movieView()->player())
+        p->setVolume(video ? float(video->playbackVolume()) : 1.0f);
+    c->updateVideoMarkers();
+    c->movePlayheadWhenReady(QDateTime::currentDateTimeUtc().addMSecs(2000), seekProgress);
+    emit validationStateChanged();
+    return 0;
+}
+
+int MovieAreaViewController::loadIntoLeftPlayerMovie(const VideoRef &video, const QUrl &url,
+                                                     double seekProgress, bool clearStack)
+{
+    return loadInto(m_left, video, url, seekProgress, clearStack);
+}
+
+int MovieAreaViewController::loadIntoRightPlayerMovie(const VideoRef &video, const QUrl &url,
+                                                      double seekProgress, bool clearStack)
+{
+    return loadInto(m_right, video, url, seekProgress, clearStack);
+}
+
+void MovieAreaViewController::loadLibraryChoice(KLVMoviePlayerViewController *c,
+                                                const Notification &n)
+{
+    auto *video =
+        qobject_cast<KLVCDVideo *>(n.userInfo.value(nn::kVideoManagedObjectKey).value<QObject *>());
+    const QString path = n.userInfo.value(nn::kMovieFileNameKey).toString();
+    if (loadInto(c, VideoRef::borrowed(video), QUrl::fromLocalFile(path), 0.0, true) == 1)
+        presentAlertForUnplayableVideo(video ? video->title() : QFileInfo(path).fileName());
+}
+
+int MovieAreaViewController::openFilesFromCommandLine(const QStringList &paths)
+{
+    int loaded = 0;
+    const QList<KLVMoviePlayerViewController *> targets{m_left, m_right};
+    for (int i = 0; i < paths.size() && i < targets.size(); ++i) {
+        const QString path = QFileInfo(paths[i]).absoluteFilePath();
+        auto video = KLVCDVideo::createDetached(path);
+        video->setTitle(QFileInfo(path).completeBaseName());
+        const VideoRef ref = VideoRef::owned(std::move(video));
+        if (loadInto(targets[i], ref, QUrl::fromLocalFile(path), 0.0, true) == 0)
+            ++loaded;
+        else
+            presentAlertForUnplayableVideo(QFileInfo(path).fileName());
+    }
+    return loaded;
+}
+
+void MovieAreaViewController::setActivePlayer(int n)
+{
+    QSet<KLVMoviePlayerViewController *> set;
+    if (n == 2)
+        set = {m_right};
+    else if (n == 1)
+        set = {m_left};
+    else if (n == 0)
+        set = {m_left, m_right};
+    else
+        return;
+    if (n == 0 && m_activePlayer != 0)
+        m_preLockPlayer = m_activePlayer;
+    m_activePlayer = n;
+    m_activeAssigned = true;
+    m_activeControllers = set;
+    m_left->setIsActivePlayer(set.contains(m_left));
+    m_right->setIsActivePlayer(set.contains(m_right));
+    emit validationStateChanged();
+}
+
+KLVMoviePlayerViewController *MovieAreaViewController::keyboardViewer() const
+{
+    if (m_lastPressed)
+        return m_lastPressed;
+    if (!m_left->movieView()->hasContent() && m_right->movieView()->hasContent())
+        return m_right;
+    return m_left;
+}
+
+void MovieAreaViewController::setKeyboardShortcutsEnabled(bool enabled)
+{
+    for (QShortcut *s : m_shortcuts)
+        s->setEnabled(enabled);
+}
+
+void MovieAreaViewController::stepBackwardsInActivePlayer()
+{
+    KLVMoviePlayerViewController *c = keyboardViewer();
+    if (c->movieView()->hasContent() && !c->movieView()->contentIsImage())
+        c->stepBack();
+}
+
+void MovieAreaViewController::stepForwardsInActivePlayer()
+{
+    KLVMoviePlayerViewController *c = keyboardViewer();
+    if (c->movieView()->hasContent() && !c->movieView()->contentIsImage())
+        c->stepForwards();
+}
+
+void MovieAreaViewController::playPauseActivePlayer()
+{
+    KLVMoviePlayerViewController *c = keyboardViewer();
+    if (c->movieView()->hasContent() && !c->movieView()->contentIsImage())
+        c->playPause();
+}
+
+bool MovieAreaViewController::blackAndWhiteModeIsEnabled() const
+{
+    return m_left->movieView()->blackAndWhiteModeIsEnabled();
+}
+
+void MovieAreaViewController::toggleBlackAndWhiteMode()
+{
+    const bool on = !blackAndWhiteModeIsEnabled();
+    UserDefaults::standard().setValue(defaults::kShowVideosInBlackAndWhite, on);
+    UserDefaults::standard().synchronize();
+    m_left->movieView()->setBlackAndWhiteModeEnabled(on);
+    m_right->movieView()->setBlackAndWhiteModeEnabled(on);
+    emit validationStateChanged();
+}
+
+void MovieAreaViewController::flipLeftVideo()
+{
+    m_left->flipMovie();
+    emit flipMenuStateChanged(true, m_left->videoMO() &&
+                                        PlaybackTransformRules::isFlipped(
+                                            {m_left->videoMO()->playbackFlippedHorizontally(),
+                                             m_left->videoMO()->playbackFlippedVertically()}));
+}
+
+void MovieAreaViewController::flipRightVideo()
+{
+    m_right->flipMovie();
+    emit flipMenuStateChanged(false, m_right->videoMO() &&
+                                         PlaybackTransformRules::isFlipped(
+                                             {m_right->videoMO()->playbackFlippedHorizontally(),
+                                              m_right->videoMO()->playbackFlippedVertically()}));
+}
+
+void MovieAreaViewController::showTimecodes()
+{
+    auto &d = UserDefaults::standard();
+    d.setValue(defaults::kShowTimecodesOnVideos, !d.boolForKey(defaults::kShowTimecodesOnVideos));
+    d.synchronize();
+    m_left->displayTimecode();
+    m_right->displayTimecode();
+    emit validationStateChanged();
+}
+
+void MovieAreaViewController::showTempo()
+{
+    auto &d = UserDefaults::standard();
+    d.setValue(defaults::kShowTempoOnVideos, !d.boolForKey(defaults::kShowTempoOnVideos));
+    d.synchronize();
+    m_left->updateTempoDisplay();
+    m_right->updateTempoDisplay();
+    emit validationStateChanged();
+}
+
+void MovieAreaViewController::flagsChanged(Qt::KeyboardModifiers modifiers)
+{
+    m_left->processModifierEvent(modifiers);
+    m_right->processModifierEvent(modifiers);
+}
+
+void MovieAreaViewController::enableToolboxItems(bool enabled)
+{
+    m_toolboxEnabled = enabled;
+}
+
+KLVMoviePlayerViewController *MovieAreaViewController::sameVideoPeer(const Notification &n) const
+{
+    if (!m_left->videoMO() || m_left->videoMO() != m_right->videoMO())
+        return nullptr;
+    QObject *sender = n.object.value<QObject *>();
+    if (sender == m_left)
+        return m_right;
+    if (sender == m_right)
+        return m_left;
+    return nullptr;
+}
+
+void MovieAreaViewController::moviePlayerViewControllerDidChangeVolumeSettings(
+    const Notification &n)
+{
+    KLVMoviePlayerViewController *other = sameVideoPeer(n);
+    if (!other)
+        return;
+    auto *sender = qobject_cast<KLVMoviePlayerViewController *>(n.object.value<QObject *>());
+    ViewerPlayer *sp = sender->movieView()->player();
+    const float volume = sp ? sp->volume() : float(sender->videoMO()->playbackVolume());
+    if (ViewerPlayer *op = other->movieView()->player())
+        op->setVolume(volume);
+    const QSignalBlocker block(other->volumeSlider());
+    other->volumeSlider()->setValue(int(std::lround(volume * 100)));
+}
+
+void MovieAreaViewController::moviePlayerViewControllerDidChangeLoopingSettings(
+    const Notification &n)
+{
+    KLVMoviePlayerViewController *other = sameVideoPeer(n);
+    if (!other)
+        return;
+    auto *sender = qobject_cast<KLVMoviePlayerViewController *>(n.object.value<QObject *>());
+    other->videoMO()->setPlaybackLoops(sender->videoMO()->playbackLoops());
+    ViewerPlayer *sp = sender->movieView()->player();
+    if (ViewerPlayer *op = other->movieView()->player())
+        op->setLoopPlayback(sp ? sp->loopPlayback() : sender->videoMO()->playbackLoops());
+    other->updateLoopButtonToCurrentLoopState();
+}
+
+void MovieAreaViewController::moviePlayerViewControllerDidChangeTransformSettings(
+    const Notification &n)
+{
+    KLVMoviePlayerViewController *other = sameVideoPeer(n);
+    if (!other)
+        return;
+    auto *sender = qobject_cast<KLVMoviePlayerViewController *>(n.object.value<QObject *>());
+    other->setVideoMO(sender->videoMO());
+    other->updateVideoDisplayWithCurrentTransformsAndUpdateDrawings(true);
+    KLVCDVideo *v = other->videoMO().get();
+    emit flipMenuStateChanged(
+        other == m_left, v && (v->playbackFlippedHorizontally() || v->playbackFlippedVertically()));
+}
+
+void MovieAreaViewController::moviePlayerViewControllerDidClearDrawings(const Notification &n)
+{
+    if (KLVMoviePlayerViewController *other = sameVideoPeer(n))
+        other->clearDrawings();
+}
+
+void MovieAreaViewController::moviePlayerViewControllerDidLoadVideo(const Notification &n)
+{
+    auto *sender = qobject_cast<KLVMoviePlayerViewController *>(n.object.value<QObject *>());
+    if (!sender)
+        return;
+    KLVCDVideo *v = sender->videoMO().get();
+    emit flipMenuStateChanged(sender == m_left, v && (v->playbackFlippedHorizontally() ||
+                                                      v->playbackFlippedVertically()));
+    emit validationStateChanged();
+}
+
+void MovieAreaViewController::clone(KLVMoviePlayerViewController *from,
+                                    KLVMoviePlayerViewController *to)
+{
+    KLVMovieView *src = from->movieView();
+    if (!src->hasContent())
+        return;
+    const double progress = src->player() ? src->player()->progress() : 0.0;
+    if (loadInto(to, from->videoMO(), src->movieURL(), progress, true) != 0)
+        return;
+    to->setZoomLevelIndex(src->zoomLevelIndex(), true);
+    to->setScrollOffset(src->scrollOffset(), true);
+    for (auto &shape : src->drawingCanvas().copyShapes())
+        to->movieView()->drawingCanvas().addShape(std::move(shape));
+    to->movieView()->update();
+}
+
+void MovieAreaViewController::cloneAtoB()
+{
+    clone(m_right, m_left);
+}
+
+void MovieAreaViewController::cloneBtoA()
+{
+    clone(m_left, m_right);
+}
+
+void MovieAreaViewController::swapVideoPanes()
+{
+    struct Recorded
+    {
+        int zoom = 1;
+        QPointF scroll;
+        bool content = false;
+        double progress = 0;
+        std::vector<std::unique_ptr<KLVShapeLayer>> shapes;
+        QUrl url;
+        VideoRef video;
+    };
+    auto record = [](KLVMoviePlayerViewController *c) {
+        Recorded r;
+        KLVMovieView *v = c->movieView();
+        r.zoom = v->zoomLevelIndex();
+        r.scroll = v->scrollOffset();
+        r.content = v->hasContent();
+        if (r.content) {
+            r.progress = v->player() ? v->player()->progress() : 0.0;
+            r.shapes = v->drawingCanvas().copyShapes();
+            r.url = v->movieURL();
+            r.video = c->videoMO();
+        }
+        return r;
+    };
+    Recorded left = record(m_left);
+    Recorded right = record(m_right);
+    auto apply = [this](KLVMoviePlayerViewController *c, Recorded &r) {
+        KLVMovieView *v = c->movieView();
+        if (r.content) {
+            if (loadInto(c, r.video, r.url, r.progress, false) != 0)
+                return;
+            for (auto &shape : r.shapes)
+                v->drawingCanvas().addShape(std::move(shape));
+            c->setZoomLevelIndex(r.zoom, true);
+            c->setScrollOffset(r.scroll, true);
+        } else {
+            v->clearMovie();
+            c->setVideoMO(VideoRef());
+            emit flipMenuStateChanged(c == m_left, false);
+        }
+    };
+    apply(m_right, left);
+    apply(m_left, right);
+    emit validationStateChanged();
+}
+
+UIValidation MovieAreaViewController::validateUserInterfaceItem(const QString &action) const
+{
+    const KLVMovieView *lv = m_left->movieView();
+    const KLVMovieView *rv = m_right->movieView();
+    const bool leftContent = lv->hasContent();
+    const bool rightContent = rv->hasContent();
+    const bool any = leftContent || rightContent;
+    auto on = [](bool b) { return UIValidation{b, {}, {}}; };
+
+    if (action == QLatin1String("exportScreenshot") || action == QLatin1String("exportSequence") ||
+        action == QLatin1String("exportMovie") || action == QLatin1String("printDocument"))
+        return on(any);
+    if (action == QLatin1String("showRecordingHUD"))
+        return on(false);
+    if (action == QLatin1String("cloneBtoA"))
+        return on(leftContent);
+    if (action == QLatin1String("cloneAtoB"))
+        return on(rightContent);
+
+    bool image = false;
+    if (any) {
+        if (m_activePlayer == 1)
+            image = lv->contentIsImage();
+        else if (m_activePlayer == 2)
+            image = rv->contentIsImage();
+        else
+            image = lv->contentIsImage() || rv->contentIsImage();
+    }
+    if (action == QLatin1String("stepBackwardsInActivePlayer") ||
+        action == QLatin1String("stepForwardsInActivePlayer") ||
+        action == QLatin1String("playPauseActivePlayer")) {
+        return on(any && !image);
+    }
+    if (action == QLatin1String("setDrawingTool") || action == QLatin1String("setLineThickness") ||
+        action == QLatin1String("setLineColor") || action == QLatin1String("swapVideoPanes"))
+        return on(any);
+    if (action == QLatin1String("toggleBlackAndWhiteMode"))
+        return UIValidation{true, blackAndWhiteModeIsEnabled(), {}};
+    if (action == QLatin1String("clearAllVideoMarkers") ||
+        action == QLatin1String("goToNextVideoMarker") ||
+        action == QLatin1String("goToPreviousVideoMarker"))
+        return on(false); // markers come with their own controllers
+    if (action == QLatin1String("addOrRemoveVideoMarker"))
+        return on(true);
+    if (action == QLatin1String("toggleActivePlayer") ||
+        action == QLatin1String("makeBothPlayersActive")) {
+        const bool outline = m_outlineHasFocus && m_outlineHasFocus();
+        return on(leftContent && rightContent && !lv->contentIsImage() && !rv->contentIsImage() &&
+                  !outline);
+    }
+    if (action == QLatin1String("flipLeftVideo"))
+        return on(leftContent);
+    if (action == QLatin1String("flipRightVideo"))
+        return on(rightContent);
+    if (action == QLatin1String("showTimecodes"))
+        return UIValidation{
+            true, UserDefaults::standard().boolForKey(defaults::kShowTimecodesOnVideos), {}};
+    if (action == QLatin1String("showTempo"))
+        return UIValidation{
+            true, UserDefaults::standard().boolForKey(defaults::kShowTempoOnVideos), {}};
+    if (action == QLatin1String("showWatermarkEditor"))
+        return on(true);
+    return on(false);
+}
+
+QRect MovieAreaViewController::rectOfRecordingArea() const
+{
+    QWidget *win = m_view->window();
+    const QWidget *lv = m_left->movieView();
+    const QWidget *rv = m_right->movieView();
+    const QPoint lo = lv->mapTo(win, QPoint(0, 0));
+    const QPoint ro = rv->mapTo(win, QPoint(0, 0));
+    const int t = KLVSplitView::kDividerThickness;
+    const QList<int> sizes = m_split->sizes();
+    if (!sizes.isEmpty() && sizes[0] == 0)
+        return QRect(ro.x() - t, ro.y(), rv->width() + t, rv->height());
+    if (sizes.size() > 1 && sizes[1] == 0)
+        return QRect(lo.x(), lo.y(), lv->width() + t, lv->height());
+    return QRect(lo.x(), lo.y(), ro.x() - lo.x() + rv->width(), lv->height());
+}
+
+QRect MovieAreaViewController::rectToCaptureInScreen() const
+{
+    // Qt's global coordinates already have a top-left origin.
+    QWidget *win = m_view->window();
+    const QRect area = rectOfRecordingArea();
+    return QRect(win->mapToGlobal(area.topLeft()), area.size());
+}
+
+void MovieAreaViewController::splitViewLayoutDidChange()
+{
+    if (!m_view)
+        return;
+    NotificationCenter::defaultCenter().post(
+        nn::kSplitViewDidResize, {}, {{nn::kSplitViewLeftAreaKey, rectToCaptureInScreen()}});
+}
+
+} // namespace movara

@@ -1,0 +1,160 @@
+#pragma once
+// The right-hand side of the main window: two viewers side by side in a split
+// view (left "B", right "A"). It loads the library's choices and files named
+// on the command line, reports unplayable files, keeps both viewers
+// consistent when they show the same video, copies and swaps viewers,
+// switches black and white, timecodes and tempo for both, validates the menu
+// commands and publishes the screen rectangle of the video area.
+//
+// Keyboard: Space plays or pauses and Left/Right step the viewer pressed
+// last (the left one until a viewer is pressed).
+//
+// Threads: main thread only.
+
+#include "KLVMoviePlayerViewController.h"
+#include "KLVMoviePlayerViewControllerDelegate.h"
+#include "UIValidation.h"
+#include "VideoRef.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QSet>
+#include <QSplitter>
+#include <QStringList>
+#include <functional>
+
+class QShortcut;
+
+namespace movara {
+
+class KLVDrawnItemStack;
+
+// The divider between the two viewers: a two-colour gradient with a grip and
+// the program's name written along it.
+class KLVSplitView : public QSplitter
+{
+    Q_OBJECT
+public:
+    explicit KLVSplitView(QWidget *parent = nullptr);
+    static constexpr int kDividerThickness = 12;
+    // Places the divider (the first pane's width) after the constraints.
+    void setDividerPosition(int position);
+    int dividerPosition() const;
+
+protected:
+    QSplitterHandle *createHandle() override;
+};
+
+class MovieAreaViewController : public QObject, public KLVMoviePlayerViewControllerDelegate
+{
+    Q_OBJECT
+public:
+    explicit MovieAreaViewController(QObject *parent = nullptr);
+    ~MovieAreaViewController() override;
+
+    QWidget *view() const { return m_view; }
+    KLVSplitView *movieSplitView() const { return m_split; }
+    KLVMoviePlayerViewController *leftController() const { return m_left; }
+    KLVMoviePlayerViewController *rightController() const { return m_right; }
+    void setDrawnItemStack(KLVDrawnItemStack *stack);
+
+    // Loading: 0 loaded, 1 not playable (the viewer keeps what it showed).
+    int loadIntoLeftPlayerMovie(const VideoRef &video, const QUrl &url, double seekProgress,
+                                bool clearStack);
+    int loadIntoRightPlayerMovie(const VideoRef &video, const QUrl &url, double seekProgress,
+                                 bool clearStack);
+    // Files from outside the library (the command line, the file manager):
+    // the first into the left viewer, the second into the right one, each as
+    // a detached video. Unplayable files get the alert. Answers how many loaded.
+    int openFilesFromCommandLine(const QStringList &paths);
+    void presentAlertForUnplayableVideo(const QString &title);
+
+    // How alerts are shown; tests replace it. Arguments: message, informative text.
+    using AlertHook = std::function<void(const QString &, const QString &)>;
+    static void setAlertHook(AlertHook hook);
+
+    // Commands (menu and toolbar actions).
+    void cloneAtoB();
+    void cloneBtoA();
+    void swapVideoPanes();
+    void toggleBlackAndWhiteMode();
+    void flipLeftVideo();
+    void flipRightVideo();
+    void showTimecodes();
+    void showTempo();
+    void flagsChanged(Qt::KeyboardModifiers modifiers);
+    void stepBackwardsInActivePlayer();
+    void stepForwardsInActivePlayer();
+    void playPauseActivePlayer();
+    void toggleActivePlayer() {}
+    void makeBothPlayersActive() {}
+
+    // 0 both, 1 left, 2 right; other values change nothing.
+    void setActivePlayer(int n);
+    int activePlayer() const { return m_activePlayer; }
+    int preLockPlayer() const { return m_preLockPlayer; }
+    bool blackAndWhiteModeIsEnabled() const;
+    // The viewer that receives keyboard commands: the one pressed last.
+    KLVMoviePlayerViewController *keyboardViewer() const;
+    // The shortcuts for Space, Left and Right (off when the menus carry them).
+    void setKeyboardShortcutsEnabled(bool enabled);
+
+    // Menu validation by action name (the command names above).
+    UIValidation validateUserInterfaceItem(const QString &action) const;
+    // Whether the window's focus is in the library tree (viewer switching is
+    // then disabled); the main window answers it.
+    void setFirstResponderIsOutlineView(std::function<bool()> test)
+    {
+        m_outlineHasFocus = std::move(test);
+    }
+
+    // The two viewers' area in screen coordinates with a top-left origin.
+    QRect rectToCaptureInScreen() const;
+    QRect rectOfRecordingArea() const;
+    void splitViewLayoutDidChange();
+
+    // Toolbox (drawing tools) enabled once a movie has loaded.
+    bool toolboxEnabled() const { return m_toolboxEnabled; }
+    void enableToolboxItems(bool enabled);
+
+    // KLVMoviePlayerViewControllerDelegate
+    void moviePlayerViewControllerDidChangeVolumeSettings(const Notification &n) override;
+    void moviePlayerViewControllerDidChangeLoopingSettings(const Notification &n) override;
+    void moviePlayerViewControllerDidChangeTransformSettings(const Notification &n) override;
+    void moviePlayerViewControllerDidClearDrawings(const Notification &n) override;
+    void moviePlayerViewControllerDidLoadVideo(const Notification &n) override;
+
+signals:
+    // The flip menu item of a side should show this state (false without a video).
+    void flipMenuStateChanged(bool leftSide, bool flipped);
+    // The state behind some menu items changed; re-validate.
+    void validationStateChanged();
+
+private:
+    int loadInto(KLVMoviePlayerViewController *c, const VideoRef &video, const QUrl &url,
+                 double seekProgress, bool clearStack);
+    void loadLibraryChoice(KLVMoviePlayerViewController *c, const Notification &n);
+    void clone(KLVMoviePlayerViewController *from, KLVMoviePlayerViewController *to);
+    // The other controller when both show the same video, else null.
+    KLVMoviePlayerViewController *sameVideoPeer(const Notification &n) const;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    QPointer<QWidget> m_view;
+    KLVSplitView *m_split = nullptr;
+    QWidget *m_leftContainer = nullptr;
+    QWidget *m_rightContainer = nullptr;
+    KLVMoviePlayerViewController *m_left = nullptr;
+    KLVMoviePlayerViewController *m_right = nullptr;
+    int m_activePlayer = 0;
+    int m_preLockPlayer = 1;
+    bool m_activeAssigned = false;
+    QSet<KLVMoviePlayerViewController *> m_activeControllers;
+    KLVMoviePlayerViewController *m_lastPressed = nullptr;
+    bool m_toolboxEnabled = false;
+    double m_bodyDividerPosition = 0;
+    std::function<bool()> m_outlineHasFocus;
+    QList<QShortcut *> m_shortcuts;
+};
+
+} // namespace movara
