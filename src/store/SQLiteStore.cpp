@@ -292,6 +292,9 @@ std::unique_ptr<SQLiteStore> SQLiteStore::open(const QString &path, StoreError *
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 2000);
+    // A file written in WAL mode (by a newer version) would otherwise be
+    // checkpointed into when this connection closes.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
     const QString damaged = tr("The database “%1” is damaged or incomplete.").arg(name);
     // Nothing below writes until the checks have passed. The first read rolls
@@ -366,6 +369,7 @@ std::unique_ptr<SQLiteStore> SQLiteStore::open(const QString &path, StoreError *
 
     if (!store->exec(QStringLiteral("PRAGMA query_only = 0"), error, StoreError::CannotOpen))
         return nullptr;
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     if (version < kCurrentVersion) {
         if (!store->migrate(version, error))
             return nullptr;

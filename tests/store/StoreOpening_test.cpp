@@ -194,6 +194,29 @@ TEST(StoreOpening, NewerVersionNamesTheFormats)
     EXPECT_TRUE(stack.error().description.contains("newer version"));
 }
 
+TEST(StoreOpening, NewerStoreWithPendingWriteAheadLogIsNotCheckpointedInto)
+{
+    test::Bundle bundle;
+    makeStore(bundle, 2);
+    // A newer writer in WAL mode left committed pages in its log.
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(bundle.storeFile().toUtf8().constData(), &db), SQLITE_OK);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    for (const char *sql : {"PRAGMA journal_mode = WAL", "PRAGMA wal_autocheckpoint = 0",
+                            "PRAGMA user_version = 7", "UPDATE Video SET notes = 'newer'"})
+        ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    sqlite3_close(db);
+    ASSERT_TRUE(QFileInfo(bundle.storeFile() + "-wal").size() > 0);
+    const QByteArray before = test::readAll(bundle.storeFile());
+    const QByteArray logBefore = test::readAll(bundle.storeFile() + "-wal");
+
+    KLVStoreStack stack(bundle.path());
+    EXPECT_EQ(stack.managedObjectContext(), nullptr);
+    EXPECT_EQ(stack.error().code, StoreError::NewerVersion);
+    EXPECT_TRUE(test::readAll(bundle.storeFile()) == before);
+    EXPECT_TRUE(test::readAll(bundle.storeFile() + "-wal") == logBefore);
+}
+
 TEST(StoreOpening, LockedStoreIsReportedAsInUseAndLeftAlone)
 {
     test::Bundle bundle;
