@@ -46,6 +46,7 @@ struct VideoDecoder::Private
     int lastOutput = -1;          // index of the last frame that came out
     int lastFedSeekPoint = -1;    // seek point of the last keyframe fed
     int waitingForSeekPoint = -1; // after a seek: packets are skipped until this keyframe
+    int startSeekPoint = -1;      // where decoding started after the last seek
     int seekAttempts = 0;
     Stats stats;
 
@@ -136,6 +137,7 @@ struct VideoDecoder::Private
         lastOutput = -1;
         lastFedSeekPoint = -1;
         waitingForSeekPoint = sp;
+        startSeekPoint = sp;
         const FrameIndex::SeekPoint &target = index->seekPoints()[static_cast<size_t>(sp)];
         int ret = -1;
         if (sp == 0 || asset->isImage()) {
@@ -214,12 +216,19 @@ bool VideoDecoder::canContinueTo(int index) const
 {
     if (!d->positioned || d->draining || !d->index)
         return false;
-    if (index <= d->lastOutput)
+    // The first frame that can still come out: after the last one that did,
+    // and not before the keyframe decoding started from.
+    int next = d->lastOutput + 1;
+    if (d->startSeekPoint >= 0) {
+        const auto &start = d->index->seekPoints()[static_cast<size_t>(d->startSeekPoint)];
+        next = std::max(next, d->index->firstFrameAtOrAfterPts(start.pts));
+    }
+    if (index < next)
         return false;
     const int sp = d->index->seekPointForFrame(index);
     if (sp <= d->lastFedSeekPoint)
         return true;
-    return index - d->lastOutput <= kContinueWithoutSeek;
+    return index - next < kContinueWithoutSeek;
 }
 
 VideoDecoder::Stats VideoDecoder::stats() const
@@ -276,8 +285,8 @@ DecodedFramePtr VideoDecoder::decodeFrame(int target, bool fastSeek, const Inter
                 return decoded;
             if (i > target) {
                 // The target never came out (damaged data): the nearest earlier
-                // frame that did, else this one.
-                return best ? best : decoded;
+                // frame that did, never a later one.
+                return best;
             }
             best = decoded;
         }

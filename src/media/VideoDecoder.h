@@ -51,7 +51,7 @@ public:
     // Decodes frame `index` exactly. `fastSeek` skips non-reference frames
     // before the target (they are then not delivered to the sink). nullptr on
     // failure or interruption; a frame the stream cannot produce is replaced by
-    // the nearest earlier frame that decoded (never a later one).
+    // the nearest earlier frame decoded on the way, never by a later one.
     DecodedFramePtr decodeFrame(int index, bool fastSeek = false, const Interrupt &interrupt = {});
 
     // Index of the last frame that came out of the decoder, -1 after a seek or

@@ -7,6 +7,7 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <array>
 #include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -49,6 +50,8 @@ const std::vector<FixtureFacts> kFixtures = {
     {Fixture::Vp9Webm, "vp9.webm", true, 0},
     {Fixture::Rotate90, "rotate90.mp4", true, 0},
     {Fixture::Rotate270, "rotate270.mp4", true, 0},
+    {Fixture::ZeroDisplayMatrix, "zero_matrix.mp4", true, 0},
+    {Fixture::ZeroTimescale, "zero_timescale.mp4", false, 0},
     {Fixture::AnamorphicSar, "sar_2_1.mp4", true, 0},
     {Fixture::AudioOnly, "audio_only.m4a", false, 0},
     {Fixture::AudioLongerThanVideo, "audio_longer.mp4", true, 0},
@@ -126,6 +129,17 @@ bool copyPrefix(const QString &from, const QString &to, double fraction)
     return out.write(data.left(static_cast<qsizetype>(data.size() * fraction))) >= 0;
 }
 
+QByteArray bigEndian(const std::array<qint32, 9> &values)
+{
+    QByteArray bytes;
+    for (qint32 v : values) {
+        const quint32 u = static_cast<quint32>(v);
+        bytes.append(static_cast<char>(u >> 24)).append(static_cast<char>(u >> 16));
+        bytes.append(static_cast<char>(u >> 8)).append(static_cast<char>(u));
+    }
+    return bytes;
+}
+
 bool patchFile(const QString &from, const QString &to,
                const std::function<bool(QByteArray &)> &patch)
 {
@@ -162,7 +176,7 @@ bool generate(Fixture kind, const QString &out)
         extra << QStringLiteral("-fps_mode") << QStringLiteral("passthrough")
               << QStringLiteral("-video_track_timescale") << QStringLiteral("1000");
         return encodePattern(out, QStringLiteral("30"), 2, extra,
-                             QStringLiteral(",setpts='(N*33+floor(N/4)*17)/1000/TB'"));
+                             QStringLiteral(",settb=1/1000,setpts='(N*33+floor(N/4)*17)/1000/TB'"));
     }
     case Fixture::H264EditList: {
         const QString src = fixturePath(Fixture::H264BFrames);
@@ -192,13 +206,43 @@ bool generate(Fixture kind, const QString &out)
                               QStringLiteral("-g"), QStringLiteral("30"), QStringLiteral("-b:v"),
                               QStringLiteral("400k")});
     case Fixture::Rotate90:
-    case Fixture::Rotate270: {
-        // The display matrix stores the counter-clockwise angle.
-        QStringList extra = x264(30, 2);
-        extra << QStringLiteral("-metadata:s:v:0")
-              << (kind == Fixture::Rotate90 ? QStringLiteral("rotate=90")
-                                            : QStringLiteral("rotate=270"));
-        return encodePattern(out, QStringLiteral("30"), 1, extra);
+    case Fixture::Rotate270:
+    case Fixture::ZeroDisplayMatrix: {
+        // Rewrites the video track header's matrix (a, b, u, c, d, v, x, y, w;
+        // 16.16 fixed point except u, v, w in 2.30).
+        const QString tmp = dir + QStringLiteral("/matrix_tmp.mp4");
+        if (!encodePattern(tmp, QStringLiteral("30"), 1, x264(30, 2)))
+            return false;
+        std::array<qint32, 9> matrix{};
+        if (kind == Fixture::Rotate90)
+            matrix = {0, 0x10000, 0, -0x10000, 0, 0, 192 << 16, 0, 0x40000000};
+        else if (kind == Fixture::Rotate270)
+            matrix = {0, -0x10000, 0, 0x10000, 0, 0, 0, 320 << 16, 0x40000000};
+        const bool ok = patchFile(tmp, out, [&](QByteArray &data) {
+            const std::array<qint32, 9> identity{0x10000, 0, 0, 0, 0x10000, 0, 0, 0, 0x40000000};
+            const qsizetype tkhd = data.indexOf("tkhd");
+            const qsizetype at = tkhd < 0 ? -1 : data.indexOf(bigEndian(identity), tkhd);
+            if (at < 0)
+                return false;
+            data.replace(at, 36, bigEndian(matrix));
+            return true;
+        });
+        QFile::remove(tmp);
+        return ok;
+    }
+    case Fixture::ZeroTimescale: {
+        const QString tmp = dir + QStringLiteral("/timescale_tmp.mp4");
+        if (!encodePattern(tmp, QStringLiteral("30"), 1, x264(30, 2)))
+            return false;
+        const bool ok = patchFile(tmp, out, [](QByteArray &data) {
+            const qsizetype mdhd = data.indexOf("mdhd");
+            if (mdhd < 0 || data[mdhd + 4] != 0) // version 0 layout only
+                return false;
+            data.replace(mdhd + 16, 4, QByteArray(4, '\0'));
+            return true;
+        });
+        QFile::remove(tmp);
+        return ok;
     }
     case Fixture::AnamorphicSar:
         return encodePattern(out, QStringLiteral("30"), 1, x264(30, 2),
@@ -260,9 +304,10 @@ bool generate(Fixture kind, const QString &out)
         return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
     }
     case Fixture::UnsupportedCodec: {
-        const QString src = fixturePath(Fixture::H264BFrames);
+        const QString src = fixturePath(Fixture::H264Ntsc);
         return !src.isEmpty() && patchFile(src, out, [](QByteArray &data) {
-            const qsizetype at = data.indexOf("avc1");
+            const qsizetype stsd = data.indexOf("stsd");
+            const qsizetype at = stsd < 0 ? -1 : data.indexOf("avc1", stsd);
             if (at < 0)
                 return false;
             data.replace(at, 4, "zzzz");
@@ -374,20 +419,20 @@ int ffprobeFrameCount(const QString &path)
     if (!ok)
         return -1;
     bool number = false;
-    const int n = out.trimmed().toInt(&number);
+    const int n = out.trimmed().split('\n').first().trimmed().toInt(&number);
     return number ? n : -1;
 }
 
 QStringList ffmpegFrameMd5s(const QString &path)
 {
     bool ok = false;
-    const QByteArray out =
-        runTool(QStringLiteral("ffmpeg"),
-                {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"),
-                 QStringLiteral("-i"), path, QStringLiteral("-map"), QStringLiteral("0:v:0"),
-                 QStringLiteral("-fps_mode"), QStringLiteral("passthrough"), QStringLiteral("-f"),
-                 QStringLiteral("framemd5"), QStringLiteral("-")},
-                &ok);
+    const QByteArray out = runTool(
+        QStringLiteral("ffmpeg"),
+        {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"),
+         QStringLiteral("-noautorotate"), QStringLiteral("-i"), path, QStringLiteral("-map"),
+         QStringLiteral("0:v:0"), QStringLiteral("-fps_mode"), QStringLiteral("passthrough"),
+         QStringLiteral("-f"), QStringLiteral("framemd5"), QStringLiteral("-")},
+        &ok);
     QStringList md5s;
     if (!ok)
         return md5s;

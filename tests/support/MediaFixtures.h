@@ -28,6 +28,8 @@ enum class Fixture {
     Vp9Webm,              // VP9, 30 fps, 45 frames, .webm
     Rotate90,             // 320x192 stored, display matrix 90° clockwise, .mp4
     Rotate270,            // display matrix 270° clockwise, .mp4
+    ZeroDisplayMatrix,    // display matrix of all zeros, .mp4
+    ZeroTimescale,        // video track timescale 0 in the media header, .mp4
     AnamorphicSar,        // 320x192 stored, sample aspect ratio 2:1, .mp4
     AudioOnly,            // AAC, 1 s, .m4a
     AudioLongerThanVideo, // 1 s of video, 3 s of audio, .mp4
@@ -40,7 +42,7 @@ enum class Fixture {
     TruncatedMp4,         // first half of a fast-start H264BFrames
     TruncatedNoIndex,     // first half of an .mp4 whose index is at the end
     Garbage,              // random bytes named .mp4
-    UnsupportedCodec,     // an .mp4 whose video sample entry names an unknown codec
+    UnsupportedCodec,     // a video-only file whose sample entry names an unknown codec
     DamagedMp4,           // H264BFrames with a stretch of its media data overwritten
     PartialJpeg,          // a JPEG cut off half way
 };
