@@ -214,7 +214,17 @@ void ManagedObjectContext::registerAttributeChange(ManagedObject *object, const 
 {
     if (m_loading || m_undoing || m_redoing || !m_undoStack)
         return;
+    // Paths follow files that have been moved on disk; undoing one would
+    // leave the record pointing at a file that is no longer there.
+    if (isFileReferenceKey(key))
+        return;
     m_undoStack->push(new AttributeChangeCommand(this, object, key, oldValue, newValue));
+}
+
+bool ManagedObjectContext::isFileReferenceKey(const QString &key)
+{
+    return key == QLatin1String("bundlePath") || key == QLatin1String("fileName") ||
+           key == QLatin1String("posterImageFileName");
 }
 
 void ManagedObjectContext::clearUndoHistory()

@@ -95,8 +95,11 @@ public:
     // The record named by objectURI(), or nullptr.
     ManagedObject *objectWithURI(const QString &uri) const;
 
-    // Undo history of attribute changes.
+    // Undo history of attribute changes. Changes of the keys that name files
+    // (bundlePath, fileName, posterImageFileName) are not recorded: they
+    // follow files moved on disk, which an undo would not move back.
     QUndoStack *undoStack() const { return m_undoStack.get(); }
+    static bool isFileReferenceKey(const QString &key);
     bool isUndoing() const { return m_undoing; }
     bool isRedoing() const { return m_redoing; }
     // Forgets the whole undo history. File operations that move or rename

@@ -170,33 +170,52 @@ TEST(Context, UndoWalksAttributeChangesBackAndForth)
     ManagedObjectContext ctx;
     auto *video = ctx.insertNewObject<KLVCDVideo>();
     ASSERT_TRUE(ctx.save());
-    const QStringList states = {"", "A/swing.mov", "B/swing.mov", "C/swing.mov"};
+    const QStringList states = {"", "first", "second", "third"};
     for (int i = 1; i < states.size(); ++i)
-        video->setBundlePath(states[i]);
+        video->setTitle(states[i]);
     QUndoStack *undo = ctx.undoStack();
     for (int i = states.size() - 1; i > 0; --i) {
-        EXPECT_EQ(video->bundlePath(), states[i]);
+        EXPECT_EQ(video->title(), states[i]);
         undo->undo();
     }
-    EXPECT_EQ(video->bundlePath(), "");
+    EXPECT_EQ(video->title(), "");
     EXPECT_FALSE(ctx.hasChanges());
     for (int i = 1; i < states.size(); ++i) {
         undo->redo();
-        EXPECT_EQ(video->bundlePath(), states[i]);
+        EXPECT_EQ(video->title(), states[i]);
     }
 
-    // A file operation moved the file: the history that named the old
-    // places is gone, so no undo can point the record back at them.
     ctx.clearUndoHistory();
     EXPECT_FALSE(undo->canUndo());
     undo->undo();
-    EXPECT_EQ(video->bundlePath(), "C/swing.mov");
+    EXPECT_EQ(video->title(), "third");
 
     // A deleted record is left alone by its old undo steps.
     video->setTitle("x");
     ctx.deleteObject(video);
     undo->undo();
     EXPECT_EQ(video->title(), "x");
+}
+
+TEST(Context, UndoNeverPointsARecordBackAtAMovedFile)
+{
+    ManagedObjectContext ctx;
+    auto *video = ctx.insertNewObject<KLVCDVideo>();
+    video->setBundlePath("MODELS/A/swing.mov");
+    ASSERT_TRUE(ctx.save());
+    ctx.clearUndoHistory();
+
+    // A rename moves the file and records the new paths along with a title.
+    video->setTitle("renamed");
+    video->setFileName("renamed.mov");
+    video->setBundlePath("MODELS/A/renamed.mov");
+    video->setPosterImageFileName("MODELS/A/renamed.png");
+    ctx.undoStack()->undo();
+    EXPECT_EQ(video->title(), "");
+    EXPECT_EQ(video->bundlePath(), "MODELS/A/renamed.mov");
+    EXPECT_EQ(video->fileName(), "renamed.mov");
+    EXPECT_EQ(video->posterImageFileName(), "MODELS/A/renamed.png");
+    EXPECT_FALSE(ctx.undoStack()->canUndo());
 }
 
 TEST(Context, ManagerFetchesDeletesAndSavesWithLogLines)
