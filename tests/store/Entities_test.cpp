@@ -100,6 +100,18 @@ TEST(Entities, FoldersListTheirContentAsChildren)
     // Destinations of the wrong entity are refused.
     EXPECT_FALSE(video->setObject("lesson", model));
     EXPECT_FALSE(student->addObject("lessons", video));
+
+    // Plain key-value access reaches relationships too.
+    ASSERT_TRUE(video->setValue("lesson", QVariant::fromValue(lesson)));
+    EXPECT_EQ(video->value("lesson").value<ManagedObject *>(), lesson);
+    EXPECT_FALSE(video->setValue("lesson", QVariant::fromValue(model)));
+    auto *second = ctx.insertNewObject<KLVCDVideo>();
+    ASSERT_TRUE(lesson->setValue("videos", QVariant::fromValue(QList<ManagedObject *>{second})));
+    EXPECT_EQ(lesson->value("videos").value<QList<ManagedObject *>>(),
+              QList<ManagedObject *>{second});
+    EXPECT_EQ(video->lesson(), nullptr);
+    EXPECT_EQ(second->lesson(), lesson);
+    EXPECT_FALSE(video->setValue("playbackVolume", QVariant::fromValue(lesson)));
 }
 
 TEST(Entities, ExpansionAndBadges)
