@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 using namespace movara;
+using test::Fixture;
+using test::fixturePath;
 
 namespace {
 
@@ -146,5 +148,43 @@ TEST(Player, TheEndPausesOnTheLastFrameOrLoopsAtRateOne)
             EXPECT_EQ(h.ends, 1);
         }
         EXPECT_EQ(h.rates, loop ? (QList<float>{0.5f, 1.0f}) : (QList<float>{0.5f, 0.0f}));
+    }
+}
+
+TEST(Player, DamagedAndOddFilesEndReadyOrFailedAndPlayToTheirEnd)
+{
+    const Fixture kinds[] = {Fixture::ZeroBytes,        Fixture::TruncatedMp4,
+                             Fixture::TruncatedNoIndex, Fixture::Garbage,
+                             Fixture::UnsupportedCodec, Fixture::DamagedMp4,
+                             Fixture::AudioOnly,        Fixture::AudioLongerThanVideo};
+    for (Fixture kind : kinds) {
+        const char *name = test::factsOf(kind).name;
+        Harness h(fixturePath(kind));
+        PlayerItem *item = h.player.currentItem();
+        ASSERT_TRUE(spinUntil([&] { return item->status() != PlayerItem::Status::Unknown; }))
+            << name;
+        if (item->status() == PlayerItem::Status::Failed) {
+            EXPECT_FALSE(item->errorString().isEmpty()) << name;
+            h.player.play(); // nothing to play; must not start the clock
+            h.clock.now += 100.0;
+            h.player.advance();
+            EXPECT_EQ(h.ends, 0) << name;
+            EXPECT_EQ(h.player.currentTime(), MediaTime::zero()) << name;
+            continue;
+        }
+        // Ready: plays on to the asset's end, which for sound longer than the
+        // picture is the end of the sound, showing the last picture.
+        h.player.play();
+        for (int i = 0; i < 200 && h.ends == 0; ++i) {
+            h.clock.now += 0.05;
+            h.player.advance();
+        }
+        EXPECT_EQ(h.ends, 1) << name;
+        EXPECT_EQ(h.player.currentTime(), h.player.duration()) << name;
+        // The last frame is asked for; a damaged end shows the last one that decodes.
+        const int last = item->asset()->frameIndex().frameCount() - 1;
+        EXPECT_EQ(item->frameSource()->requestedIndex(), last) << name;
+        EXPECT_TRUE(spinUntil([&] { return item->frameSource()->isIdle(); })) << name;
+        EXPECT_GE(item->frameSource()->shownIndex(), 0) << name;
     }
 }
