@@ -14,10 +14,11 @@ int MessageBoxAlertPresenter::runModal(const Alert &alert)
     box.setText(alert.messageText);
     box.setInformativeText(alert.informativeText);
     QList<QAbstractButton *> buttons;
-    const QStringList titles = alert.buttons.isEmpty() ? QStringList{QObject::tr("OK")} : alert.buttons;
+    const QStringList titles =
+        alert.buttons.isEmpty() ? QStringList{QObject::tr("OK")} : alert.buttons;
     for (int i = 0; i < titles.size(); ++i) {
-        QPushButton *b = box.addButton(titles[i], i == 0 ? QMessageBox::AcceptRole
-                                                         : QMessageBox::RejectRole);
+        QPushButton *b =
+            box.addButton(titles[i], i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole);
         buttons.append(b);
         if (i == 0)
             box.setDefaultButton(b);

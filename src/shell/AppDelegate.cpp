@@ -1,8 +1,10 @@
 #include "AppDelegate.h"
 
 #include "AlertPresenter.h"
+#include "MainMenu.h"
 #include "MainWindowController.h"
 #include "media/VQMovieFileHelper.h"
+#include "platform/DefaultsKeys.h"
 #include "platform/RegisteredDefaults.h"
 #include "platform/UserDefaults.h"
 #include "store/KLVAppWorkspace.h"
@@ -16,7 +18,11 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMainWindow>
+#include <QMessageBox>
+#include <QScreen>
+#include <QUndoStack>
 #include <QUrl>
 
 namespace movara {
@@ -24,7 +30,8 @@ namespace movara {
 namespace {
 const QString kBeginningTerminationSensitive =
     QStringLiteral("BeginningTerminationSensitiveProcessNotification");
-const QString kEndedTerminationSensitive = QStringLiteral("EndedTerminationSensitiveProcessNotification");
+const QString kEndedTerminationSensitive =
+    QStringLiteral("EndedTerminationSensitiveProcessNotification");
 } // namespace
 
 AppDelegate::AppDelegate(UserDefaults &defaults, AlertPresenter &alerts, NotificationCenter &center,
@@ -32,7 +39,8 @@ AppDelegate::AppDelegate(UserDefaults &defaults, AlertPresenter &alerts, Notific
     : QObject(parent), m_defaults(defaults), m_alerts(alerts), m_center(center),
       m_workspace(std::make_unique<KLVAppWorkspace>(defaults))
 {
-    m_storeStack = std::make_unique<KLVStoreStack>([this] { return m_workspace->fullPathForDataBundle(); });
+    m_storeStack =
+        std::make_unique<KLVStoreStack>([this] { return m_workspace->fullPathForDataBundle(); });
 }
 
 AppDelegate::~AppDelegate()
@@ -81,15 +89,17 @@ bool AppDelegate::performDocumentsMove()
     if (result.outcome == KLVAppWorkspace::DocumentsMoveResult::NotNeeded)
         return true;
     if (result.outcome == KLVAppWorkspace::DocumentsMoveResult::Moved) {
-        m_alerts.runModal({Alert::Informational,
-                           tr("Your Movara Data file has been moved to your Videos folder"),
-                           tr("From now on, you will find your Movara Data file in the Videos folder "
-                              "in your home folder."),
-                           {tr("OK")}});
+        m_alerts.runModal(
+            {Alert::Informational,
+             tr("Your Movara Data file has been moved to your Videos folder"),
+             tr("From now on, you will find your Movara Data file in the Videos folder "
+                "in your home folder."),
+             {tr("OK")}});
         return true;
     }
     const int button = m_alerts.runModal(
-        {Alert::Critical, tr("Failed to move Movara Data file"),
+        {Alert::Critical,
+         tr("Failed to move Movara Data file"),
          tr("Movara was not able to move your Movara Data file to the Videos folder from the "
             "Documents folder. Please move it manually and re-launch Movara.\n\nThe error was: %1")
              .arg(result.errorDescription),
@@ -109,6 +119,91 @@ void AppDelegate::createMainWindow()
         if (m_mainWindowController)
             m_mainWindowController->deleteLater();
     });
+
+    m_mainMenu = new MainMenu(m_mainWindowController->window());
+    m_mainMenu->addResponder({[this](const QString &a) { return validateMenuItem(a); },
+                              [this](const QString &a) { performMenuAction(a); }});
+    m_mainMenu->validateAll();
+}
+
+std::optional<UIValidation> AppDelegate::validateMenuItem(const QString &action) const
+{
+    using namespace defaults;
+    const auto checkedFrom = [this](const QString &key) {
+        return UIValidation{true, m_defaults.boolForKey(key), std::nullopt};
+    };
+    if (action == QLatin1String("showLineDegrees"))
+        return checkedFrom(kShowLineDegrees);
+    if (action == QLatin1String("showDegreestoNearestAxis"))
+        return checkedFrom(kShowDegreesToNearestAxis);
+    if (action == QLatin1String("showDegreesNegative"))
+        return checkedFrom(kShowDegreeNegativeAmounts);
+    if (action == QLatin1String("showAbout") || action == QLatin1String("showLogFiles"))
+        return UIValidation{true, std::nullopt, std::nullopt};
+    if (action == QLatin1String("mirrorDisplay"))
+        return UIValidation{QGuiApplication::screens().size() > 1, std::nullopt, std::nullopt};
+    if (action == QLatin1String("terminateApplication"))
+        return UIValidation{!m_terminationDisabled, std::nullopt, std::nullopt};
+    if (action == QLatin1String("undo") || action == QLatin1String("redo")) {
+        // The window's undo history is the library context's.
+        const QUndoStack *stack = m_coreDataManager && m_coreDataManager->context()
+                                      ? m_coreDataManager->context()->undoStack()
+                                      : nullptr;
+        const bool undo = action == QLatin1String("undo");
+        const bool enabled = stack && (undo ? stack->canUndo() : stack->canRedo());
+        QString title = undo ? tr("Undo") : tr("Redo");
+        if (enabled) {
+            const QString what = undo ? stack->undoText() : stack->redoText();
+            if (!what.isEmpty())
+                title += QLatin1Char(' ') + what;
+        }
+        return UIValidation{enabled, std::nullopt, title};
+    }
+    if (action == QLatin1String("minimizeWindow"))
+        return UIValidation{bool(m_mainWindowController), std::nullopt, std::nullopt};
+    if (action == QLatin1String("toggleFullScreen"))
+        return UIValidation{bool(m_mainWindowController),
+                            m_mainWindowController &&
+                                m_mainWindowController->window()->isFullScreen(),
+                            std::nullopt};
+    return std::nullopt;
+}
+
+void AppDelegate::toggleBooleanDefault(const QString &key)
+{
+    m_defaults.setValue(key, !m_defaults.boolForKey(key));
+    m_defaults.synchronize();
+}
+
+void AppDelegate::performMenuAction(const QString &action)
+{
+    using namespace defaults;
+    if (action == QLatin1String("showLineDegrees"))
+        toggleBooleanDefault(kShowLineDegrees);
+    else if (action == QLatin1String("showDegreestoNearestAxis"))
+        toggleBooleanDefault(kShowDegreesToNearestAxis);
+    else if (action == QLatin1String("showDegreesNegative"))
+        toggleBooleanDefault(kShowDegreeNegativeAmounts);
+    else if (action == QLatin1String("showLogFiles")) {
+        QDir().mkpath(Log::logsDirectory());
+        QDesktopServices::openUrl(QUrl::fromLocalFile(Log::logsDirectory()));
+    } else if (action == QLatin1String("terminateApplication"))
+        terminateApplication();
+    else if (action == QLatin1String("undo") || action == QLatin1String("redo")) {
+        if (m_coreDataManager && m_coreDataManager->context()) {
+            QUndoStack *stack = m_coreDataManager->context()->undoStack();
+            action == QLatin1String("undo") ? stack->undo() : stack->redo();
+        }
+    } else if (action == QLatin1String("minimizeWindow") && m_mainWindowController)
+        m_mainWindowController->window()->showMinimized();
+    else if (action == QLatin1String("toggleFullScreen") && m_mainWindowController) {
+        QMainWindow *w = m_mainWindowController->window();
+        w->isFullScreen() ? w->showNormal() : w->showFullScreen();
+    } else if (action == QLatin1String("showAbout"))
+        QMessageBox::about(m_mainWindowController ? m_mainWindowController->window() : nullptr,
+                           tr("About Movara"),
+                           tr("<h3>Movara %1</h3><p>Video analysis for golf instruction.</p>")
+                               .arg(QCoreApplication::applicationVersion()));
 }
 
 ManagedObjectContext *AppDelegate::managedObjectContext()
@@ -121,7 +216,10 @@ ManagedObjectContext *AppDelegate::managedObjectContext()
     return context;
 }
 
-bool AppDelegate::databaseMigrationNeeded() const { return m_storeStack->databaseMigrationNeeded(); }
+bool AppDelegate::databaseMigrationNeeded() const
+{
+    return m_storeStack->databaseMigrationNeeded();
+}
 
 void AppDelegate::showDatabaseUpgradedAlertIfNeeded()
 {
@@ -150,8 +248,9 @@ AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate(bool interac
             QDir(bundle).filePath(KLVAppWorkspace::kImportFolderName));
 
     if (!m_coreDataManager->commitEditing()) {
-        Log::logToFile(QStringLiteral("%1:%2 unable to commit editing to terminate")
-                           .arg(QStringLiteral("AppDelegate"), QStringLiteral("applicationShouldTerminate:")));
+        Log::logToFile(
+            QStringLiteral("%1:%2 unable to commit editing to terminate")
+                .arg(QStringLiteral("AppDelegate"), QStringLiteral("applicationShouldTerminate:")));
         return TerminateReply::TerminateCancel;
     }
     if (!context->hasChanges())
@@ -165,7 +264,8 @@ AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate(bool interac
         return TerminateReply::TerminateNow;
 
     const int button = m_alerts.runModal(
-        {Alert::Warning, tr("Could not save changes while quitting.  Quit anyway?"),
+        {Alert::Warning,
+         tr("Could not save changes while quitting.  Quit anyway?"),
          tr("Quitting now will lose any changes you have made since the last successful save") +
              QStringLiteral("\n\n") + error.description,
          {tr("Quit anyway"), tr("Cancel")}});
@@ -193,7 +293,8 @@ bool AppDelegate::eventFilter(QObject *watched, QEvent *event)
     // program; the quit flow may refuse, and then the window stays open.
     if (event->type() == QEvent::Close && m_mainWindowController &&
         watched == m_mainWindowController->window() && !m_terminating) {
-        if (m_terminationDisabled || applicationShouldTerminate(true) == TerminateReply::TerminateCancel) {
+        if (m_terminationDisabled ||
+            applicationShouldTerminate(true) == TerminateReply::TerminateCancel) {
             event->ignore();
             return true;
         }

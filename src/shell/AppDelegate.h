@@ -5,6 +5,8 @@
 // Threads: main thread only.
 
 #include "platform/NotificationCenter.h"
+#include "playback/UIValidation.h"
+#include "shell/MainMenu.h"
 #include "shell/MainWindowController.h"
 
 #include <QObject>
@@ -17,6 +19,7 @@
 namespace movara {
 
 class AlertPresenter;
+
 class KLVAppWorkspace;
 class KLVCoreDataManager;
 class KLVStoreStack;
@@ -59,11 +62,18 @@ public:
     // A path handed over by the desktop: only data bundles are accepted.
     static bool openFile(const QString &path);
 
+    // The menu bar of the main window; null before launch.
+    MainMenu *mainMenu() const { return m_mainMenu; }
+    // Menu validation for the commands the delegate answers; nothing for others.
+    std::optional<UIValidation> validateMenuItem(const QString &action) const;
+    void performMenuAction(const QString &action);
+
 private:
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool performDocumentsMove();
     void createMainWindow();
     void showDatabaseUpgradedAlertIfNeeded();
+    void toggleBooleanDefault(const QString &key);
 
     UserDefaults &m_defaults;
     AlertPresenter &m_alerts;
@@ -72,6 +82,7 @@ private:
     std::unique_ptr<KLVStoreStack> m_storeStack;
     std::unique_ptr<KLVCoreDataManager> m_coreDataManager;
     QPointer<MainWindowController> m_mainWindowController;
+    QPointer<MainMenu> m_mainMenu;
     bool m_terminationDisabled = false;
     bool m_terminating = false;
 };

@@ -48,10 +48,12 @@ int runMovara(int argc, char **argv)
     // A logout, `kill` or Ctrl+C quits through the same path as the menu,
     // without asking anything, so the library is saved.
     TerminationSignals terminationSignals;
-    QObject::connect(&terminationSignals, &TerminationSignals::terminationRequested, &delegate, [&](int) {
-        if (delegate.applicationShouldTerminate(false) == AppDelegate::TerminateReply::TerminateNow)
-            QCoreApplication::exit(0);
-    });
+    QObject::connect(&terminationSignals, &TerminationSignals::terminationRequested, &delegate,
+                     [&](int) {
+                         if (delegate.applicationShouldTerminate(false) ==
+                             AppDelegate::TerminateReply::TerminateNow)
+                             QCoreApplication::exit(0);
+                     });
 
     if (const auto status = delegate.launch())
         return *status;

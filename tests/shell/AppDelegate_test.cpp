@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QMainWindow>
+#include <QMenu>
 
 using namespace movara;
 
@@ -144,4 +145,42 @@ TEST_F(Launched, AFailedSaveAtQuitAsksWhetherToQuitAnyway)
     EXPECT_EQ(delegate->applicationShouldTerminate(false), AppDelegate::TerminateReply::TerminateNow);
     EXPECT_EQ(alerts.shown.size(), 2);
     EXPECT_TRUE(test::todaysLog().contains("Error saving context: "));
+}
+
+TEST_F(Launched, MenusHideTheOmittedCommandsAndTakeCheckMarksFromTheDefaults)
+{
+    defaults.setValue("ShowDegreesToNearestAxisUserDefault", true);
+    auto delegate = makeDelegate();
+    ASSERT_EQ(delegate->launch(), std::nullopt);
+    MainMenu *menu = delegate->mainMenu();
+    ASSERT_TRUE(menu);
+
+    QStringList titles;
+    for (QMenu *m : menu->menus())
+        titles << m->title().remove('&');
+    EXPECT_EQ(titles, (QStringList{"File", "Edit", "View", "Playback", "Tools", "Window", "Help"}));
+    for (const QString &outlet : MainMenu::hiddenOutlets()) {
+        ASSERT_TRUE(menu->item(outlet)) << outlet.toStdString();
+        EXPECT_FALSE(menu->item(outlet)->isVisible()) << outlet.toStdString();
+    }
+    EXPECT_TRUE(menu->item("toolsLineMenuItem")->isVisible());
+
+    menu->validateAll();
+    QAction *nearestAxis = menu->itemForAction("showDegreestoNearestAxis");
+    QAction *lineDegrees = menu->itemForAction("showLineDegrees");
+    EXPECT_TRUE(nearestAxis->isChecked());
+    EXPECT_FALSE(lineDegrees->isChecked());
+    EXPECT_TRUE(lineDegrees->isEnabled());
+
+    // Choosing an item stores the opposite of its check mark.
+    EXPECT_TRUE(menu->trigger("showLineDegrees"));
+    EXPECT_TRUE(defaults.boolForKey("ShowLineDegreesUserDefault"));
+    EXPECT_TRUE(lineDegrees->isChecked());
+
+    // Quitting is refused from the menu while a sensitive process runs.
+    center.post("BeginningTerminationSensitiveProcessNotification");
+    menu->validateAll();
+    EXPECT_FALSE(menu->itemForAction("terminateApplication")->isEnabled());
+    // A command nobody answers is disabled.
+    EXPECT_FALSE(menu->itemForAction("showWatermarkEditor")->isEnabled());
 }
