@@ -1,0 +1,265 @@
+// The player controllers and the two-viewer area: settings stored and
+// mirrored when both viewers show one video, transforms and drawings,
+// swapping, loading refusals, menu validation.
+#include "ViewerTestSupport.h"
+#include "drawing/KLVShapeLayerLine.h"
+#include "platform/UserDefaults.h"
+#include "playback/KLVDrawnItemStack.h"
+#include "playback/KLVSlider.h"
+#include "playback/MovieAreaViewController.h"
+#include "support/TempHome.h"
+
+#include <QLabel>
+#include <QSlider>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace movara;
+using namespace movara::test;
+
+namespace {
+
+struct Stack : KLVDrawnItemStack
+{
+    QStringList names;
+    int counter = 0;
+    QString getLayerNameAndAddLayerToStack() override
+    {
+        names << QStringLiteral("LayerNumber%1").arg(++counter);
+        return names.back();
+    }
+    void removeStackItemNamed(const QString &name) override { names.removeAll(name); }
+};
+
+class MovieAreaTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        defaults = std::make_unique<UserDefaults>(std::make_unique<QSettings>(
+            home.filePath(QStringLiteral("d.ini")), QSettings::IniFormat));
+        UserDefaults::setStandard(defaults.get());
+        MovieAreaViewController::setAlertHook(
+            [this](const QString &m, const QString &) { alerts << m; });
+        area = std::make_unique<MovieAreaViewController>();
+        area->setDrawnItemStack(&stack);
+        area->view()->resize(1000, 400);
+        area->view()->setAttribute(Qt::WA_DontShowOnScreen);
+        area->view()->show();
+    }
+    void TearDown() override
+    {
+        area.reset();
+        MovieAreaViewController::setAlertHook({});
+        UserDefaults::setStandard(nullptr);
+    }
+    // One shared (detached) video in both viewers.
+    VideoRef loadSameVideoInBoth()
+    {
+        const QString clip = fixturePath(Fixture::H264BFrames);
+        VideoRef v = VideoRef::owned(KLVCDVideo::createDetached(clip));
+        EXPECT_EQ(area->loadIntoLeftPlayerMovie(v, QUrl::fromLocalFile(clip), 0.0, true), 0);
+        EXPECT_EQ(area->loadIntoRightPlayerMovie(v, QUrl::fromLocalFile(clip), 0.0, true), 0);
+        EXPECT_TRUE(waitSettled(*area->leftController()->movieView()));
+        EXPECT_TRUE(waitSettled(*area->rightController()->movieView()));
+        return v;
+    }
+    void addShape(KLVMoviePlayerViewController *c)
+    {
+        auto line = std::make_unique<KLVShapeLayerLine>();
+        line->setName(stack.getLayerNameAndAddLayerToStack());
+        c->movieView()->drawingCanvas().addShape(std::move(line));
+    }
+    TempHome home;
+    std::unique_ptr<UserDefaults> defaults;
+    Stack stack;
+    QStringList alerts;
+    std::unique_ptr<MovieAreaViewController> area;
+};
+
+} // namespace
+
+TEST_F(MovieAreaTest, SameVideoInBothViewersStaysConsistent)
+{
+    VideoRef v = loadSameVideoInBoth();
+    auto *l = area->leftController();
+    auto *r = area->rightController();
+
+    l->volumeSlider()->setValue(40);
+    EXPECT_FLOAT_EQ(r->movieView()->player()->volume(), 0.4f);
+    EXPECT_EQ(r->volumeSlider()->value(), 40);
+
+    l->toggleLooping();
+    EXPECT_TRUE(v->playbackLoops());
+    EXPECT_TRUE(r->movieView()->player()->loopPlayback());
+    EXPECT_TRUE(r->loopingButton()->isChecked());
+
+    addShape(l);
+    addShape(r);
+    r->rotateVideo(false);
+    EXPECT_EQ(v->playbackRotationAngle(), -90);
+    // Rotation clears both viewers' drawings and gives their names back.
+    EXPECT_TRUE(l->movieView()->drawingCanvas().isEmpty());
+    EXPECT_TRUE(r->movieView()->drawingCanvas().isEmpty());
+    EXPECT_TRUE(stack.names.isEmpty());
+    // Both lay the turned picture out: the container is taller than wide.
+    for (auto *c : {l, r}) {
+        const QSizeF s = c->movieView()->currentLayout().containerSize;
+        EXPECT_GT(s.height(), s.width());
+    }
+
+    addShape(l);
+    std::vector<std::pair<bool, bool>> flips;
+    QObject::connect(area.get(), &MovieAreaViewController::flipMenuStateChanged,
+                     [&](bool left, bool flipped) { flips.emplace_back(left, flipped); });
+    area->flipLeftVideo();
+    EXPECT_TRUE(v->playbackFlippedVertically());             // on its side: vertical flag
+    EXPECT_FALSE(l->movieView()->drawingCanvas().isEmpty()); // flipping keeps drawings
+    EXPECT_EQ(r->movieView()->playerLayerTransform(), l->movieView()->playerLayerTransform());
+    EXPECT_NE(std::find(flips.begin(), flips.end(), std::pair{false, true}), flips.end());
+}
+
+TEST_F(MovieAreaTest, DifferentVideosDoNotFollowEachOther)
+{
+    const QString clip = fixturePath(Fixture::H264BFrames);
+    VideoRef a = VideoRef::owned(KLVCDVideo::createDetached(clip));
+    VideoRef b = VideoRef::owned(KLVCDVideo::createDetached(clip));
+    ASSERT_EQ(area->loadIntoLeftPlayerMovie(a, QUrl::fromLocalFile(clip), 0.0, true), 0);
+    ASSERT_EQ(area->loadIntoRightPlayerMovie(b, QUrl::fromLocalFile(clip), 0.0, true), 0);
+    ASSERT_TRUE(waitSettled(*area->rightController()->movieView()));
+    area->leftController()->rotateVideo(true);
+    EXPECT_EQ(a->playbackRotationAngle(), 90);
+    EXPECT_EQ(b->playbackRotationAngle(), 0);
+}
+
+TEST_F(MovieAreaTest, ControllerStateForStillImagesAndEmptyViewers)
+{
+    auto *l = area->leftController();
+    // Nothing loaded: moving the playhead changes nothing, not even the slider.
+    l->movePlayheadToProgress(0.7);
+    EXPECT_EQ(l->playheadSlider()->doubleValue(), 0.0);
+    EXPECT_FALSE(l->playPauseButton()->isEnabled());
+
+    const QString png = fixturePath(Fixture::StillPng);
+    ASSERT_EQ(area->loadIntoLeftPlayerMovie(VideoRef::owned(KLVCDVideo::createDetached(png)),
+                                            QUrl::fromLocalFile(png), 0.0, true),
+              0);
+    ASSERT_TRUE(waitSettled(*l->movieView()));
+    EXPECT_FALSE(l->playPauseButton()->isEnabled());
+    EXPECT_FALSE(l->stepForwardsButton()->isEnabled());
+    EXPECT_FALSE(l->playheadSlider()->isEnabled());
+    // The still image in the only viewer disables the keyboard commands.
+    EXPECT_FALSE(area->validateUserInterfaceItem(QStringLiteral("playPauseActivePlayer")).enabled);
+}
+
+TEST_F(MovieAreaTest, LoadSeeksOnceReadyAndTimecodeFollowsThePreference)
+{
+    UserDefaults::standard().setValue(QStringLiteral("ShowTimecodesOnVideosUserDefault"), true);
+    const QString clip = fixturePath(Fixture::H264BFrames);
+    auto *r = area->rightController();
+    ASSERT_EQ(area->loadIntoRightPlayerMovie(VideoRef::owned(KLVCDVideo::createDetached(clip)),
+                                             QUrl::fromLocalFile(clip), 0.5, true),
+              0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return r->playheadSlider()->doubleValue() > 0.4; }, 5000));
+    ASSERT_TRUE(waitSettled(*r->movieView()));
+    EXPECT_EQ(r->movieView()->player()->frameSource()->requestedIndex(), 45);
+    EXPECT_FALSE(r->timecodeContainerView()->isHidden());
+    EXPECT_EQ(r->timecodeLabel()->text(), QStringLiteral("00:01.15"));
+    area->showTimecodes();
+    EXPECT_TRUE(r->timecodeContainerView()->isHidden());
+}
+
+TEST_F(MovieAreaTest, UnplayableChoiceShowsTheAlertAndKeepsTheMovie)
+{
+    const QString clip = fixturePath(Fixture::H264BFrames);
+    ASSERT_EQ(area->openFilesFromCommandLine({clip}), 1);
+    auto *l = area->leftController();
+    ASSERT_TRUE(waitSettled(*l->movieView()));
+    const KLVCDVideo *shown = l->videoMO().get();
+    for (Fixture bad : {Fixture::ZeroBytes, Fixture::TruncatedNoIndex, Fixture::Garbage}) {
+        NotificationCenter::defaultCenter().post(
+            QStringLiteral("LibraryViewCtrlLeftPressedNotification"), {},
+            {{QStringLiteral("MovieFileName"), fixturePath(bad)}});
+    }
+    EXPECT_EQ(alerts.size(), 3);
+    EXPECT_TRUE(alerts.front().startsWith(QStringLiteral("Cannot Play \"")));
+    EXPECT_EQ(l->videoMO().get(), shown);
+    EXPECT_EQ(l->movieView()->movieURL(), QUrl::fromLocalFile(clip));
+}
+
+TEST_F(MovieAreaTest, CommandLineFillsLeftThenRight)
+{
+    const QString a = fixturePath(Fixture::H264BFrames);
+    const QString b = fixturePath(Fixture::H264Ntsc);
+    EXPECT_EQ(area->openFilesFromCommandLine({a, b, fixturePath(Fixture::StillPng)}), 2);
+    EXPECT_EQ(area->leftController()->movieView()->movieURL(), QUrl::fromLocalFile(a));
+    EXPECT_EQ(area->rightController()->movieView()->movieURL(), QUrl::fromLocalFile(b));
+    EXPECT_TRUE(area->leftController()->videoMO().isDetached());
+}
+
+TEST_F(MovieAreaTest, SwapWithOneEmptyViewerMovesEverythingAcross)
+{
+    const QString clip = fixturePath(Fixture::H264BFrames);
+    ASSERT_EQ(area->openFilesFromCommandLine({clip}), 1);
+    auto *l = area->leftController();
+    auto *r = area->rightController();
+    ASSERT_TRUE(waitSettled(*l->movieView()));
+    addShape(l);
+    l->setZoomLevelIndex(3, false);
+    area->swapVideoPanes();
+    EXPECT_FALSE(l->movieView()->hasContent());
+    EXPECT_TRUE(l->movieView()->hintIsShown());
+    EXPECT_TRUE(r->movieView()->hasContent());
+    EXPECT_EQ(r->movieView()->drawingCanvas().shapes().size(), 1u);
+    EXPECT_EQ(r->movieView()->zoomLevelIndex(), 3);
+    EXPECT_EQ(r->videoMO()->externalFilePath(), clip);
+}
+
+TEST_F(MovieAreaTest, MenuValidationFollowsTheViewers)
+{
+    auto enabled = [&](const char *action) {
+        return area->validateUserInterfaceItem(QString::fromLatin1(action)).enabled;
+    };
+    // Empty.
+    for (const char *a :
+         {"exportMovie", "cloneAtoB", "cloneBtoA", "swapVideoPanes", "playPauseActivePlayer",
+          "flipLeftVideo", "showRecordingHUD", "toggleActivePlayer", "somethingElse"})
+        EXPECT_FALSE(enabled(a)) << a;
+    for (const char *a : {"toggleBlackAndWhiteMode", "showTimecodes", "showTempo"})
+        EXPECT_TRUE(enabled(a)) << a;
+
+    // A movie in the left viewer only.
+    const QString clip = fixturePath(Fixture::H264BFrames);
+    ASSERT_EQ(area->openFilesFromCommandLine({clip}), 1);
+    EXPECT_TRUE(enabled("cloneBtoA"));
+    EXPECT_FALSE(enabled("cloneAtoB")); // the right viewer is empty
+    EXPECT_TRUE(enabled("flipLeftVideo"));
+    EXPECT_FALSE(enabled("flipRightVideo"));
+    EXPECT_TRUE(enabled("playPauseActivePlayer"));
+    EXPECT_FALSE(enabled("makeBothPlayersActive"));
+
+    // Black and white: checked state and the stored preference follow.
+    area->toggleBlackAndWhiteMode();
+    EXPECT_EQ(area->validateUserInterfaceItem(QStringLiteral("toggleBlackAndWhiteMode")).checked,
+              std::optional<bool>(true));
+    EXPECT_TRUE(UserDefaults::standard().boolForKey(QStringLiteral("ShowVideosInBlackAndWhite")));
+    EXPECT_TRUE(area->rightController()->movieView()->blackAndWhiteModeIsEnabled());
+}
+
+TEST_F(MovieAreaTest, KeyboardCommandsGoToTheViewerPressedLast)
+{
+    const QString clip = fixturePath(Fixture::H264BFrames);
+    ASSERT_EQ(area->openFilesFromCommandLine({clip, clip}), 2);
+    auto *l = area->leftController()->movieView();
+    auto *r = area->rightController()->movieView();
+    ASSERT_TRUE(waitSettled(*l));
+    ASSERT_TRUE(waitSettled(*r));
+    area->stepForwardsInActivePlayer();
+    EXPECT_EQ(l->player()->frameSource()->requestedIndex(), 1);
+    QTest::mouseClick(r, Qt::LeftButton);
+    area->stepForwardsInActivePlayer();
+    area->stepForwardsInActivePlayer();
+    area->stepBackwardsInActivePlayer();
+    EXPECT_EQ(r->player()->frameSource()->requestedIndex(), 1);
+    EXPECT_EQ(l->player()->frameSource()->requestedIndex(), 1);
+}
