@@ -1,5 +1,7 @@
 #include "media/PassthroughExportSession.h"
 
+#include "media/MediaAsset.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -221,6 +223,26 @@ PassthroughExportSession::run(const std::function<void(double)> &reportProgress)
     const int64_t rangeEnd = m_hasRange ? m_endValue : INT64_MAX;
     const AVRational rangeBase{1, m_timescale};
 
+    // Range times are on the movie's timeline, which starts at its first
+    // shown frame; the container's clock may start elsewhere (a transport
+    // stream at 1.4 s, say). `origin` is that first frame on the container's
+    // clock, as the frame index defines it.
+    int originStream = -1;
+    int64_t originPts = 0;
+    const MediaAssetPtr asset = MediaAsset::open(m_sourcePath);
+    if (asset && asset->videoTrack() && !asset->frameIndex().isEmpty() &&
+        asset->videoTrack()->streamIndex < int(input->nb_streams)) {
+        originStream = asset->videoTrack()->streamIndex;
+        originPts = asset->frameIndex().originPts();
+    }
+    auto originIn = [&](AVRational timeBase) -> int64_t {
+        if (originStream >= 0)
+            return av_rescale_q(originPts, input->streams[originStream]->time_base, timeBase);
+        if (input->start_time != AV_NOPTS_VALUE)
+            return av_rescale_q(input->start_time, AV_TIME_BASE_Q, timeBase);
+        return 0;
+    };
+
     std::vector<StreamMap> map(input->nb_streams);
     int videoStreams = 0;
     for (unsigned i = 0; i < input->nb_streams; ++i) {
@@ -250,8 +272,9 @@ PassthroughExportSession::run(const std::function<void(double)> &reportProgress)
         m.output = out->index;
         m.video = video;
         m.started = !video;
-        m.start = av_rescale_q(rangeStart, rangeBase, in->time_base);
-        m.end = m_hasRange ? av_rescale_q(rangeEnd, rangeBase, in->time_base) : INT64_MAX;
+        const int64_t origin = originIn(in->time_base);
+        m.start = origin + av_rescale_q(rangeStart, rangeBase, in->time_base);
+        m.end = m_hasRange ? origin + av_rescale_q(rangeEnd, rangeBase, in->time_base) : INT64_MAX;
         videoStreams += video ? 1 : 0;
     }
     if (output->nb_streams == 0)
@@ -264,60 +287,75 @@ PassthroughExportSession::run(const std::function<void(double)> &reportProgress)
         if (map[i].output >= 0 && map[i].video)
             leadVideo = int(i);
 
-    auto seekToStart = [&]() -> int {
-        // Land on the key frame at or before the start; the frames before the
-        // start are decoded but, through the edit list, never shown.
-        const int64_t target = av_rescale_q(rangeStart, rangeBase, AV_TIME_BASE_Q);
-        int result = av_seek_frame(input.get(), -1, target, AVSEEK_FLAG_BACKWARD);
-        if (result < 0)
-            result = av_seek_frame(input.get(), -1, target, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
-        return result;
-    };
-
     std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
     if (!packet)
         return failed(tr("Out of memory."));
+
+    // Where the lead video stream must start in decode order: the key frame
+    // decoding of the first shown frame starts from (INT64_MIN: anywhere).
+    int64_t keyDts = INT64_MIN;
     if (m_hasRange && rangeStart > 0) {
-        if ((status = seekToStart()) < 0)
-            return failed(tr("Cannot seek in \"%1\": %2").arg(m_sourcePath, avErrorText(status)));
-        if (leadVideo >= 0) {
-            // A start inside a frame's display interval moves back to that
-            // frame's start: readers drop frames that begin before the edit,
-            // and the frame holding the start must be the first one shown.
-            // Every packet shown at or before the start has been read once
-            // the decode order passes it.
-            StreamMap &lead = map[leadVideo];
-            int64_t snapped = AV_NOPTS_VALUE;
-            int64_t snappedDuration = 0;
-            bool laterFrame = false; // a frame starts after the start
-            while (av_read_frame(input.get(), packet.get()) >= 0) {
-                const bool ours = packet->stream_index == leadVideo;
-                const int64_t pts = packet->pts;
-                const int64_t duration = packet->duration;
-                const int64_t dts = packet->dts != AV_NOPTS_VALUE ? packet->dts : pts;
-                av_packet_unref(packet.get());
-                if (!ours || pts == AV_NOPTS_VALUE)
-                    continue;
-                if (pts <= lead.start && (snapped == AV_NOPTS_VALUE || pts > snapped)) {
-                    snapped = pts;
-                    snappedDuration = duration;
-                }
-                laterFrame = laterFrame || pts > lead.start;
-                if (dts > lead.start)
-                    break;
-            }
-            const bool holdsStart = laterFrame || snapped + snappedDuration > lead.start;
-            if (snapped != AV_NOPTS_VALUE && snapped < lead.start && holdsStart) {
-                const AVRational leadBase = input->streams[leadVideo]->time_base;
+        const AVRational leadBase =
+            leadVideo >= 0 ? input->streams[leadVideo]->time_base : AVRational{1, 1};
+        int64_t keyPts = AV_NOPTS_VALUE;
+        if (leadVideo >= 0 && leadVideo == originStream) {
+            const FrameIndex &index = asset->frameIndex();
+            const MediaTime start(rangeStart, m_timescale);
+            const int frame = start < index.duration() ? index.indexForTime(start) : -1;
+            const int seekPoint = frame >= 0 ? index.seekPointForFrame(frame) : -1;
+            if (seekPoint >= 0) {
+                // A start inside a frame's display interval moves back to that
+                // frame's start: readers drop frames that begin before the
+                // edit, and the frame holding the start must be shown first.
+                const int64_t framePts = index.frame(frame).pts;
                 for (unsigned i = 0; i < map.size(); ++i)
                     if (map[i].output >= 0)
                         map[i].start =
-                            av_rescale_q(snapped, leadBase, input->streams[i]->time_base);
+                            av_rescale_q(framePts, leadBase, input->streams[i]->time_base);
+                keyPts = index.seekPoints()[size_t(seekPoint)].pts;
+                keyDts = index.seekPoints()[size_t(seekPoint)].dts;
             }
-            if ((status = seekToStart()) < 0)
-                return failed(
-                    tr("Cannot seek in \"%1\": %2").arg(m_sourcePath, avErrorText(status)));
         }
+        auto seek = [&]() -> int {
+            if (keyPts != AV_NOPTS_VALUE)
+                return av_seek_frame(input.get(), leadVideo, keyPts, AVSEEK_FLAG_BACKWARD);
+            // Without an index: the key frame at or before the start, as the
+            // demuxer finds it.
+            const int64_t target =
+                av_rescale_q(rangeStart, rangeBase, AV_TIME_BASE_Q) + originIn(AV_TIME_BASE_Q);
+            int result = av_seek_frame(input.get(), -1, target, AVSEEK_FLAG_BACKWARD);
+            if (result < 0)
+                result =
+                    av_seek_frame(input.get(), -1, target, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
+            return result;
+        };
+        status = seek();
+        if (keyPts != AV_NOPTS_VALUE) {
+            // Some containers (transport streams) land after the key frame;
+            // then read from the beginning instead, skipping up to it.
+            int64_t landed = INT64_MAX;
+            for (int guard = 0; status >= 0 && guard < 100000; ++guard) {
+                if (av_read_frame(input.get(), packet.get()) < 0)
+                    break;
+                const bool lead = packet->stream_index == leadVideo;
+                const int64_t dts = packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts;
+                av_packet_unref(packet.get());
+                if (lead) {
+                    landed = dts;
+                    break;
+                }
+            }
+            if (status < 0 || landed == AV_NOPTS_VALUE || landed > keyDts) {
+                status = av_seek_frame(input.get(), -1, 0, AVSEEK_FLAG_BYTE);
+                if (status < 0)
+                    status =
+                        avformat_seek_file(input.get(), -1, INT64_MIN, INT64_MIN, INT64_MIN, 0);
+            } else {
+                status = seek();
+            }
+        }
+        if (status < 0)
+            return failed(tr("Cannot seek in \"%1\": %2").arg(m_sourcePath, avErrorText(status)));
     }
 
     if ((status = avio_open(&output->pb, partial.constData(), AVIO_FLAG_WRITE)) < 0)
@@ -385,7 +423,8 @@ PassthroughExportSession::run(const std::function<void(double)> &reportProgress)
         if (m.video) {
             if (dts >= m.end) {
                 m.done = true;
-            } else if (!m.started && !(packet->flags & AV_PKT_FLAG_KEY)) {
+            } else if (!m.started && (!(packet->flags & AV_PKT_FLAG_KEY) ||
+                                      (index == leadVideo && dts < keyDts))) {
                 continue;
             } else {
                 m.started = true;

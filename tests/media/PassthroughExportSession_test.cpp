@@ -1,4 +1,7 @@
+#include "media/MediaAsset.h"
 #include "media/PassthroughExportSession.h"
+#include "media/PosterFrame.h"
+#include "support/MediaFixtures.h"
 #include "support/PlayerFixtures.h"
 
 #include <QDir>
@@ -187,5 +190,36 @@ TEST(PassthroughExportSession, TrimRangeFromSliderPercentagesIsNeverEmpty)
         EXPECT_EQ(range.start, MediaTime(c.start, 30)) << c.low << " " << c.high;
         EXPECT_EQ(range.end, MediaTime(c.end, 30)) << c.low << " " << c.high;
         EXPECT_EQ(range.start.timescale, 30);
+    }
+}
+
+TEST(PassthroughExportSession, RangesAreOnTheMoviesTimelineWhateverTheContainerClock)
+{
+    // A transport stream whose clock starts at 1.4 s, and an MP4 that starts
+    // with hidden pre-roll frames. Each picture shows its frame number.
+    for (test::Fixture kind : {test::Fixture::H264TransportStream, test::Fixture::H264EditList}) {
+        const QString source = test::fixturePath(kind);
+        const MediaAssetPtr original = MediaAsset::open(source);
+        ASSERT_TRUE(original && original->isPlayable());
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("part.mov"));
+        PassthroughExportSession session(source, out);
+        session.setTimeRange(MediaTime(1, 2), MediaTime(1, 1));
+        ASSERT_EQ(session.exportSynchronously(), Status::Completed)
+            << session.errorString().toStdString();
+
+        const MediaAssetPtr copy = MediaAsset::open(out);
+        ASSERT_TRUE(copy && copy->isPlayable());
+        // 15 frames, and at most a couple more that B-frames before the end
+        // refer to.
+        EXPECT_GE(copy->frameIndex().frameCount(), 15) << test::factsOf(kind).name;
+        EXPECT_LE(copy->frameIndex().frameCount(), 17) << test::factsOf(kind).name;
+        for (int frame : {0, 14}) {
+            const MediaTime inCopy = copy->frameIndex().timeOfFrame(frame);
+            EXPECT_EQ(test::frameNumberInPicture(PosterFrame::posterFrameAtTime(copy, inCopy)),
+                      test::frameNumberInPicture(
+                          PosterFrame::posterFrameAtTime(original, MediaTime(1, 2) + inCopy)))
+                << test::factsOf(kind).name << " frame " << frame;
+        }
     }
 }
