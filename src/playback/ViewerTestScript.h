@@ -1,0 +1,57 @@
+#pragma once
+// A testing aid: when the environment variable MOVARA_TEST_SCRIPT names a
+// file, the main window runs the commands in it once the window is shown, so
+// an end-to-end test can drive the real program without synthesising input.
+// One command per line, blank lines and lines starting with '#' ignored:
+//
+//   wait-ready [ms]          until every viewer with a movie shows its frame
+//   step left|right N        N frames forwards (negative: backwards)
+//   seek left|right F        to the fraction F of the duration
+//   zoom left|right I        zoom level index I
+//   grab PATH                the window's pixels as a PNG
+//   describe PATH            JSON: each viewer's picture rectangle in the
+//                            window and the frame index it shows
+//   quit                     close the application
+//
+// Every command waits for the viewers to settle before the next one runs.
+// Errors are written to standard error and end the script with exit status 3.
+//
+// Threads: main thread only.
+
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+class QWidget;
+
+namespace movara {
+
+class MovieAreaViewController;
+
+class ViewerTestScript : public QObject
+{
+    Q_OBJECT
+public:
+    ViewerTestScript(MovieAreaViewController *area, QWidget *window, QStringList commands,
+                     QObject *parent = nullptr);
+
+    // Starts the script named by MOVARA_TEST_SCRIPT, if any; answers whether one started.
+    static bool startFromEnvironment(MovieAreaViewController *area, QWidget *window,
+                                     QObject *parent);
+
+    void start();
+
+private:
+    void next();
+    bool settled() const;
+    void fail(const QString &message);
+
+    MovieAreaViewController *m_area;
+    QWidget *m_window;
+    QStringList m_commands;
+    int m_position = 0;
+    QTimer m_poll;
+    qint64 m_waitUntil = 0;
+};
+
+} // namespace movara
