@@ -194,13 +194,19 @@ void BM_Step(benchmark::State &state)
         MediaAssetPtr asset = MediaAsset::open(path);
         FrameSource source(asset, &cache);
         source.waitUntilShown(60000);
+        // Paced runs start once the viewer has settled; the unpaced walk is
+        // timed from the request for the first frame of the walk, so it
+        // includes every frame decoded on the way.
+        if (pauseMs > 0)
+            waitIdle(source, 3000);
+        QElapsedTimer walk;
+        walk.start();
         if (backward) {
             source.seekToIndex(source.frameCount() - 1);
             source.waitUntilShown(60000);
+            if (pauseMs > 0)
+                waitIdle(source, 3000);
         }
-        waitIdle(source, 3000);
-        QElapsedTimer walk;
-        walk.start();
         const int steps = source.frameCount() - 1;
         for (int k = 0; k < steps; ++k) {
             ms.push_back(

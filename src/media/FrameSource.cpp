@@ -18,6 +18,9 @@ namespace {
 // Frames decoded ahead of the playhead while stepping and while playing.
 constexpr int kStepAhead = 6;
 constexpr int kPlayAhead = 24;
+// Requests within this many frames of the previous one count as steps (held
+// keys coalesce several steps into one request), farther ones as jumps.
+constexpr int kStepBurst = 30;
 // Upper bound of frames kept behind the playhead.
 constexpr int kMaxBehind = 600;
 
@@ -39,6 +42,7 @@ struct FrameSource::Worker
     bool stop = false;
     bool pending = false; // a request waits for the worker
     int requestIndex = 0;
+    bool requestIsJump = false; // a seek away from where the viewer was, not a step
     uint64_t requestGeneration = 0;
     bool prefetchDone = false;
     bool playing = false;
@@ -55,7 +59,7 @@ struct FrameSource::Worker
     std::atomic<bool> interruptFlag{false};
 
     void run();
-    void serve(VideoDecoder &decoder, int index, uint64_t generation);
+    void serve(VideoDecoder &decoder, int index, uint64_t generation, bool jump);
     bool prefetch(VideoDecoder &decoder, int playhead, bool playingNow);
     void publish(const DecodedFramePtr &frame, uint64_t generation);
     void fail(const QString &reason, uint64_t generation);
@@ -104,17 +108,19 @@ void FrameSource::Worker::fail(const QString &reason, uint64_t generation)
         owner, [source, reason]() { emit source->failed(reason); }, Qt::QueuedConnection);
 }
 
-void FrameSource::Worker::serve(VideoDecoder &decoder, int index, uint64_t generation)
+void FrameSource::Worker::serve(VideoDecoder &decoder, int index, uint64_t generation, bool jump)
 {
     if (DecodedFramePtr cached = cache->find(sourceId, index)) {
         publish(cached, generation);
         return;
     }
-    // A far jump decodes only what the target needs; the frames around it
-    // are filled in afterwards by decoding ahead.
-    const bool far = !decoder.canContinueTo(index);
+    // A jump decodes only what the target needs (non-reference frames on the
+    // way are skipped); the frames around it are filled in afterwards by
+    // decoding ahead. A step decodes everything on the way into the cache, so
+    // the steps after it are served from there.
+    const bool fast = jump && !decoder.canContinueTo(index);
     DecodedFramePtr frame = decoder.decodeFrame(
-        index, far, [this, generation] { return latestGeneration.load() != generation; });
+        index, fast, [this, generation] { return latestGeneration.load() != generation; });
     if (frame) {
         publish(frame, generation);
     } else if (latestGeneration.load() == generation) {
@@ -220,7 +226,12 @@ void FrameSource::Worker::run()
                 cache->budget() / static_cast<size_t>(sources) / frameBytes(), 1 << 20));
             decoder.setKeepRange(index - std::min(capacity / 2, kMaxBehind),
                                  std::min(count - 1, index + kPlayAhead));
-            serve(decoder, index, generation);
+            bool jump = false;
+            {
+                std::lock_guard lock(mutex);
+                jump = requestIsJump;
+            }
+            serve(decoder, index, generation, jump);
             continue;
         }
         if (!decoder.isOpen() || !prefetch(decoder, playhead, playingNow)) {
@@ -269,10 +280,16 @@ int FrameSource::frameCount() const
 
 void FrameSource::seekToIndex(int index)
 {
+    request(index, false);
+}
+
+void FrameSource::request(int index, bool step)
+{
     const int count = frameCount();
     if (count == 0)
         return;
     index = std::clamp(index, 0, count - 1);
+    const bool jump = !step && std::abs(index - m_requested) > kStepBurst;
     m_requested = index;
     m_cache->setPlayhead(m_sourceId, index);
     Worker &w = *m_worker;
@@ -288,8 +305,12 @@ void FrameSource::seekToIndex(int index)
             w.shown = cached;
             w.shownGeneration = generation;
             w.requestIndex = index;
+            w.requestIsJump = false;
             w.pending = false;
         } else {
+            // Steps held down faster than frames decode coalesce into one
+            // request: still a step, not a jump.
+            w.requestIsJump = jump || (w.pending && w.requestIsJump);
             w.requestIndex = index;
             w.pending = true;
             generation = 0;
@@ -325,7 +346,7 @@ bool FrameSource::stepForward()
 {
     if (!canStepForward())
         return false;
-    seekToIndex(m_requested + 1);
+    request(m_requested + 1, true);
     return true;
 }
 
@@ -333,7 +354,7 @@ bool FrameSource::stepBackward()
 {
     if (!canStepBackward())
         return false;
-    seekToIndex(m_requested - 1);
+    request(m_requested - 1, true);
     return true;
 }
 

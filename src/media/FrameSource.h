@@ -84,6 +84,8 @@ signals:
     void failed(const QString &reason);
 
 private:
+    void request(int index, bool step);
+
     struct Worker;
     MediaAssetPtr m_asset;
     FrameCache *m_cache;

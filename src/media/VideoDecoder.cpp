@@ -48,6 +48,7 @@ struct VideoDecoder::Private
     int waitingForSeekPoint = -1; // after a seek: packets are skipped until this keyframe
     int startSeekPoint = -1;      // where decoding started after the last seek
     int seekAttempts = 0;
+    bool freshDemuxer = false; // opened and not read from yet
     Stats stats;
 
     ~Private() { close(); }
@@ -83,6 +84,7 @@ struct VideoDecoder::Private
         for (unsigned i = 0; i < fmt->nb_streams; ++i)
             fmt->streams[i]->discard =
                 static_cast<int>(i) == stream ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+        freshDemuxer = true;
         return true;
     }
 
@@ -142,7 +144,7 @@ struct VideoDecoder::Private
         int ret = -1;
         if (sp == 0 || asset->isImage()) {
             // From the very start: reopening is the one move every demuxer supports.
-            ret = openDemuxer() ? 0 : -1;
+            ret = (freshDemuxer || openDemuxer()) ? 0 : -1;
             if (ret < 0)
                 positioned = false;
             return;
@@ -214,7 +216,7 @@ int VideoDecoder::lastDecodedIndex() const
 
 bool VideoDecoder::canContinueTo(int index) const
 {
-    if (!d->positioned || d->draining || !d->index)
+    if (!d->positioned || !d->index)
         return false;
     // The first frame that can still come out: after the last one that did,
     // and not before the keyframe decoding started from.
@@ -299,6 +301,7 @@ DecodedFramePtr VideoDecoder::decodeFrame(int target, bool fastSeek, const Inter
             return nullptr;
 
         const int ret = av_read_frame(p.fmt, p.packet);
+        p.freshDemuxer = false;
         if (ret < 0) {
             if (p.waitingForSeekPoint >= 0) {
                 // The keyframe never showed up: start over from the beginning.
