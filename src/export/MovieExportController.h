@@ -1,0 +1,44 @@
+#pragma once
+// The movie export command of the movie area: opens the export sheet over
+// the main window with the two viewers' movies, preselecting the pane of
+// lastSelectedExportedMovieURL once (it is cleared on every opening).
+//
+// Threads: main thread.
+
+#include "ExportMovieWindowController.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+
+class QWidget;
+
+namespace movara {
+
+class MovieAreaViewController;
+
+class MovieExportController : public QObject
+{
+    Q_OBJECT
+public:
+    explicit MovieExportController(QObject *parent = nullptr);
+
+    // Either viewer has content: the export toolbar item and the export,
+    // screenshot and print menu items are enabled exactly then.
+    static bool validateExportToolbarItem(const MovieAreaViewController *area);
+
+    // Builds and shows the sheet. With both viewers empty nothing happens.
+    void exportMovie(const MovieAreaViewController *area, QWidget *window);
+
+    QUrl lastSelectedExportedMovieURL() const { return m_lastSelectedExportedMovieURL; }
+    void setLastSelectedExportedMovieURL(const QUrl &url) { m_lastSelectedExportedMovieURL = url; }
+
+    // The open sheet's controller, or null.
+    ExportMovieWindowController *sheetController() const { return m_sheet; }
+
+private:
+    QPointer<ExportMovieWindowController> m_sheet;
+    QUrl m_lastSelectedExportedMovieURL;
+};
+
+} // namespace movara

@@ -1,0 +1,52 @@
+#pragma once
+// Screenshots of the two-viewer area: saved as a JPEG file or printed on one
+// landscape page (the print dialog also prints to a PDF file).
+//
+// The picture is rendered from the widgets themselves (QWidget::grab of the
+// capture area), so it shows exactly what the viewers show — frames,
+// drawings, degree labels, overlays — whatever covers the window on screen,
+// and keeps the display's full device-pixel resolution.
+//
+// The commands check that a viewer has content; called while both viewers
+// are empty they do nothing (no dialog, no file).
+//
+// Threads: main thread.
+
+#include <QImage>
+#include <QString>
+
+class QWidget;
+
+namespace movara {
+
+class MovieAreaViewController;
+
+class ScreenshotExporter
+{
+public:
+    // Enabled state of the export commands: either viewer has content.
+    static bool canExport(const MovieAreaViewController *area);
+
+    // The capture area's picture; a null image without a visible area. The
+    // image's device pixel ratio is the display's.
+    static QImage videoAreaScreenshotImage(const MovieAreaViewController *area);
+
+    // Save as JPEG: a save dialog proposing "Movara Image Export" of type
+    // "jpg"; the file is replaced only once it was written whole. Answers
+    // whether a file was written.
+    static bool exportScreenshot(const MovieAreaViewController *area, QWidget *parentWindow);
+
+    // Print (both commands are the same): on the next turn of the event
+    // loop, capture and run the print dialog over `parentWindow`.
+    static void printDocument(const MovieAreaViewController *area, QWidget *parentWindow);
+    static void exportImage(const MovieAreaViewController *area, QWidget *parentWindow)
+    {
+        printDocument(area, parentWindow);
+    }
+
+    // Writes `image` as JPEG (default quality) through a temporary file in
+    // the destination folder. Failures are logged; answers success.
+    static bool writeJpeg(const QImage &image, const QString &path);
+};
+
+} // namespace movara
