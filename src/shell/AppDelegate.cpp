@@ -3,12 +3,14 @@
 #include "AlertPresenter.h"
 #include "MainMenu.h"
 #include "MainWindowController.h"
+#include "media/MediaFileTypes.h"
 #include "media/VQMovieFileHelper.h"
 #include "platform/DefaultsKeys.h"
 #include "platform/RegisteredDefaults.h"
 #include "platform/UserDefaults.h"
 #include "store/KLVAppWorkspace.h"
 #include "store/KLVCDImportData.h"
+#include "store/KLVCDVideo.h"
 #include "store/KLVCoreDataManager.h"
 #include "store/KLVStoreStack.h"
 #include "store/Log.h"
@@ -53,6 +55,9 @@ AppDelegate::~AppDelegate()
 std::optional<int> AppDelegate::launch()
 {
     m_storeStack->setDatabaseMigrationNeeded(false);
+    // Records tell stills from movies the way the media engine does.
+    KLVCDVideo::setImageFileTest(
+        [](const QString &path) { return MediaFileTypes::isImageFile(QUrl::fromLocalFile(path)); });
     Log::logToFile(QStringLiteral("Application was launched and XIB loaded."));
 
     // The old-location move runs before the defaults are registered, so that
