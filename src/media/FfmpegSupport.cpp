@@ -1,6 +1,7 @@
 #include "media/FfmpegSupport.h"
 
 #include <QCoreApplication>
+#include <cstring>
 #include <mutex>
 
 namespace movara::ffmpeg {
@@ -14,6 +15,30 @@ void setUpLogging()
     });
 }
 
+namespace {
+
+// QuickTime/MP4 and Matroska headers describe every stream completely; probing
+// them further only decodes frames the index does not need (and costs time
+// before the first frame is shown).
+bool headerDescribesStreams(const AVFormatContext *fmt)
+{
+    const char *name = fmt->iformat ? fmt->iformat->name : "";
+    if (fmt->nb_streams == 0 || (!strstr(name, "mov") && !strstr(name, "matroska")))
+        return false;
+    for (unsigned i = 0; i < fmt->nb_streams; ++i) {
+        const AVCodecParameters *par = fmt->streams[i]->codecpar;
+        if (par->codec_id == AV_CODEC_ID_NONE)
+            return false;
+        if (par->codec_type == AVMEDIA_TYPE_VIDEO && (par->width <= 0 || par->height <= 0))
+            return false;
+        if (par->codec_type == AVMEDIA_TYPE_AUDIO && par->sample_rate <= 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 AVFormatContext *openInput(const QString &path, bool probeStreams, QString *error)
 {
     setUpLogging();
@@ -26,7 +51,7 @@ AVFormatContext *openInput(const QString &path, bool probeStreams, QString *erro
                          .arg(errorString(ret));
         return nullptr;
     }
-    if (probeStreams) {
+    if (probeStreams && !headerDescribesStreams(fmt)) {
         ret = avformat_find_stream_info(fmt, nullptr);
         if (ret < 0 && fmt->nb_streams == 0) {
             if (error)

@@ -7,6 +7,11 @@
 // and the group of pictures behind the playhead) into the shared FrameCache,
 // so backward steps cost what forward steps cost.
 //
+// Steps (and seeks within a few dozen frames) decode every frame on the way
+// into the cache; longer jumps decode only what the target needs and fill in
+// around it afterwards, so a random seek costs at most a decode from the
+// preceding keyframe.
+//
 // Position model: the *requested* frame changes at once with each call (so
 // rapid steps add up exactly and canStep* answer for the position the user
 // asked for); the *shown* frame follows when it has been decoded. frameReady

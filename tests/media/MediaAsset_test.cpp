@@ -6,6 +6,7 @@
 #include "support/MediaFixtures.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -21,10 +22,25 @@ MediaAssetPtr openFixture(Fixture kind)
     return MediaAsset::open(path);
 }
 
-QStringList leftoverFiles()
+// Points the temporary folder at a private one while alive, so files left
+// behind by the code under test can be seen apart from other programs'.
+class PrivateTempFolder
 {
-    return QDir(QDir::tempPath()).entryList(QDir::Files | QDir::NoDotAndDotDot);
-}
+public:
+    PrivateTempFolder() : m_old(qgetenv("TMPDIR"))
+    {
+        qputenv("TMPDIR", m_dir.path().toLocal8Bit());
+    }
+    ~PrivateTempFolder() { qputenv("TMPDIR", m_old); }
+    QStringList entries() const
+    {
+        return QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_old;
+};
 
 } // namespace
 
@@ -116,7 +132,7 @@ TEST(MediaAsset, TimelineStartsAtFirstFrame)
 
 TEST(MediaAsset, BrokenFilesFailClearly)
 {
-    const QStringList before = leftoverFiles();
+    const PrivateTempFolder temp;
     const Fixture broken[] = {Fixture::ZeroBytes, Fixture::Garbage, Fixture::TruncatedNoIndex,
                               Fixture::UnsupportedCodec};
     for (Fixture kind : broken) {
@@ -132,12 +148,26 @@ TEST(MediaAsset, BrokenFilesFailClearly)
         EXPECT_FALSE(source.stepForward());
         EXPECT_EQ(source.currentFrame(), nullptr);
     }
+    // A media header with timescale 0: either a clear failure or frames that
+    // agree with ffprobe, never a crash.
+    const QString zeroScale = fixturePath(Fixture::ZeroTimescale);
+    const MediaAssetPtr zero = MediaAsset::open(zeroScale);
+    if (zero->isPlayable()) {
+        EXPECT_EQ(zero->frameIndex().frameCount(), std::max(0, ffprobeFrameCount(zeroScale)));
+        FrameCache cache;
+        FrameSource source(zero, &cache);
+        while (source.stepForward())
+            source.waitUntilShown(5000);
+    } else {
+        EXPECT_FALSE(zero->errorString().isEmpty());
+    }
+
     const MediaAssetPtr missing = MediaAsset::open(QStringLiteral("/nonexistent/clip.mp4"));
     EXPECT_FALSE(missing->isPlayable());
     EXPECT_FALSE(missing->errorString().isEmpty());
 
     // Nothing left behind in the temporary folder.
-    EXPECT_EQ(leftoverFiles(), before);
+    EXPECT_TRUE(temp.entries().isEmpty());
 }
 
 TEST(MediaFileTypes, ContentDecidesOverName)
