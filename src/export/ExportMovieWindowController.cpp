@@ -138,8 +138,9 @@ void ExportMovieWindowController::videoEmail()
         endSheet(1);
         return;
     }
-    const QString subject = EmailSubject::subjectForPath(
-        path, KLVAppWorkspace::sharedInstance().fullPathForDataBundle());
+    const QString bundle =
+        m_bundlePath ? m_bundlePath() : KLVAppWorkspace::sharedInstance().fullPathForDataBundle();
+    const QString subject = EmailSubject::subjectForPath(path, bundle);
     MailHandoff::composeEmail(subject, path, dialogParent());
     endSheet(1);
 }

@@ -17,6 +17,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
+#include <functional>
 
 class QPushButton;
 class QRadioButton;
@@ -73,6 +74,13 @@ public:
     void videoEmail();
     void cancelSheet();
 
+    // The data bundle's full path for the e-mail subject; by default the
+    // workspace's bundle.
+    void setBundlePathProvider(std::function<QString()> provider)
+    {
+        m_bundlePath = std::move(provider);
+    }
+
     // Shows the sheet window-modal over `window` (returns at once). The
     // controller sends sheetEnded() when it closes.
     void beginSheet(QWidget *window);
@@ -92,6 +100,7 @@ private:
     bool m_aOn = false;
     bool m_bOn = false;
     bool m_open = false;
+    std::function<QString()> m_bundlePath;
     QPointer<QWidget> m_window;
     QPointer<QDialog> m_dialog;
     QRadioButton *m_paneAButton = nullptr;

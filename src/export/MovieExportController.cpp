@@ -23,6 +23,7 @@ void MovieExportController::exportMovie(const MovieAreaViewController *area, QWi
         m_sheet->deleteLater();
     auto *sheet = new ExportMovieWindowController(this);
     m_sheet = sheet;
+    sheet->setBundlePathProvider(m_bundlePath);
     sheet->takeViewersFrom(*area);
     connect(sheet, &ExportMovieWindowController::sheetEnded, this, [this, sheet](int) {
         if (m_sheet == sheet)

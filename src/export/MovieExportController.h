@@ -33,12 +33,19 @@ public:
     QUrl lastSelectedExportedMovieURL() const { return m_lastSelectedExportedMovieURL; }
     void setLastSelectedExportedMovieURL(const QUrl &url) { m_lastSelectedExportedMovieURL = url; }
 
+    // Passed to every sheet (see ExportMovieWindowController).
+    void setBundlePathProvider(std::function<QString()> provider)
+    {
+        m_bundlePath = std::move(provider);
+    }
+
     // The open sheet's controller, or null.
     ExportMovieWindowController *sheetController() const { return m_sheet; }
 
 private:
     QPointer<ExportMovieWindowController> m_sheet;
     QUrl m_lastSelectedExportedMovieURL;
+    std::function<QString()> m_bundlePath;
 };
 
 } // namespace movara
