@@ -112,6 +112,9 @@ void ViewerTestScript::next()
         const int n = w.value(2).toInt();
         for (int i = 0; i < std::abs(n); ++i)
             n > 0 ? c->stepForwards() : c->stepBack();
+    } else if (cmd == QLatin1String("open")) {
+        // open PATH [PATH]: as if named on the command line.
+        m_area->openFilesFromCommandLine(w.mid(1));
     } else if (cmd == QLatin1String("seek")) {
         KLVMoviePlayerViewController *c = viewer();
         if (!c)

@@ -5,6 +5,7 @@
 // One command per line, blank lines and lines starting with '#' ignored:
 //
 //   wait-ready [ms]          until every viewer with a movie shows its frame
+//   open PATH [PATH]         load files as if named on the command line
 //   step left|right N        N frames forwards (negative: backwards)
 //   seek left|right F        to the fraction F of the duration
 //   zoom left|right I        zoom level index I
