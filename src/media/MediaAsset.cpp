@@ -70,14 +70,22 @@ std::shared_ptr<const MediaAsset> MediaAsset::open(const QString &path)
 void MediaAsset::openAsync(const QString &path, QObject *context,
                            std::function<void(std::shared_ptr<const MediaAsset>)> done)
 {
+    // The pool thread never touches the context: the result goes to the
+    // application object, and whether the context still exists is asked on
+    // the main thread, where it lives.
     QPointer<QObject> guard(context);
     QThreadPool::globalInstance()->start([path, guard, done = std::move(done)]() {
         auto asset = open(path);
-        QObject *target = guard.data();
-        if (!target)
+        QCoreApplication *app = QCoreApplication::instance();
+        if (!app)
             return;
         QMetaObject::invokeMethod(
-            target, [asset, done]() { done(asset); }, Qt::QueuedConnection);
+            app,
+            [asset, guard, done]() {
+                if (guard)
+                    done(asset);
+            },
+            Qt::QueuedConnection);
     });
 }
 

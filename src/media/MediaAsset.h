@@ -48,8 +48,9 @@ public:
     // that is not playable, with errorString() saying why.
     static std::shared_ptr<const MediaAsset> open(const QString &path);
 
-    // Opens on a pool thread and hands the result to `done` on context's
-    // thread (queued). `done` is not called when context is gone.
+    // Opens on a pool thread and hands the result to `done` on the main
+    // thread (queued), where `context` must live; `done` is not called when
+    // context is gone by then.
     static void openAsync(const QString &path, QObject *context,
                           std::function<void(std::shared_ptr<const MediaAsset>)> done);
 

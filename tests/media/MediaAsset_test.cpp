@@ -5,8 +5,12 @@
 #include "media/MediaFileTypes.h"
 #include "support/MediaFixtures.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QThreadPool>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -197,4 +201,33 @@ TEST(MediaFileTypes, ContentDecidesOverName)
     const QUrl missing = QUrl::fromLocalFile(QStringLiteral("/nonexistent/clip.mp4"));
     EXPECT_FALSE(MediaFileTypes::isAudioVisualFile(missing));
     EXPECT_FALSE(MediaFileTypes::isImageFile(missing));
+}
+
+TEST(MediaAsset, OpensAsynchronouslyOnTheContextThread)
+{
+    const QString path = fixturePath(Fixture::H264BFrames);
+    QObject context;
+    MediaAssetPtr opened;
+    Qt::HANDLE thread = nullptr;
+    MediaAsset::openAsync(path, &context, [&](MediaAssetPtr asset) {
+        opened = asset;
+        thread = QThread::currentThreadId();
+    });
+    QElapsedTimer timer;
+    timer.start();
+    while (!opened && timer.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(opened->isPlayable());
+    EXPECT_EQ(thread, QThread::currentThreadId());
+
+    // A context that is gone gets no call.
+    bool called = false;
+    {
+        QObject gone;
+        MediaAsset::openAsync(path, &gone, [&](MediaAssetPtr) { called = true; });
+    }
+    QThreadPool::globalInstance()->waitForDone(10000);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(called);
 }
