@@ -108,6 +108,31 @@ template <typename Predicate> bool spinUntil(Predicate done, int timeoutMs)
     return done();
 }
 
+// The peer: how many frames per second ffmpeg decodes of all the clips when
+// it decodes them all at once, on this machine at this moment. Playing the
+// clips in real time needs sum(frame rates) x rate; below that, drops are the
+// machine's, not the player's.
+double peerDecodeFps(const QStringList &paths)
+{
+    QElapsedTimer timer;
+    timer.start();
+    std::vector<std::unique_ptr<QProcess>> decoders;
+    for (const QString &path : paths) {
+        auto process = std::make_unique<QProcess>();
+        process->start(QStringLiteral("ffmpeg"),
+                       {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-threads"),
+                        QStringLiteral("2"), QStringLiteral("-i"), path, QStringLiteral("-f"),
+                        QStringLiteral("null"), QStringLiteral("-")});
+        decoders.push_back(std::move(process));
+    }
+    for (auto &process : decoders)
+        process->waitForFinished(600000);
+    double frames = 0;
+    for (const QString &path : paths)
+        frames += MediaAsset::open(path)->frameIndex().frameCount();
+    return frames / (timer.nsecsElapsed() / 1e9);
+}
+
 // Plays every clip from the start to the end at `rate`, all at once.
 void playTogether(benchmark::State &state, const QStringList &paths, float rate)
 {
@@ -117,8 +142,12 @@ void playTogether(benchmark::State &state, const QStringList &paths, float rate)
             return;
         }
     }
+    const double peerFps = peerDecodeFps(paths);
+    double neededFps = 0;
+    for (const QString &path : paths)
+        neededFps += MediaAsset::open(path)->frameRateOfFirstVisualTrack() * rate;
     std::vector<double> lateness; // ms after the frame was due
-    double dropped = 0, frames = 0;
+    double dropped = 0, frames = 0, presented = 0;
     for (auto _ : state) {
         std::vector<std::unique_ptr<Player>> players;
         for (const QString &path : paths) {
@@ -153,8 +182,20 @@ void playTogether(benchmark::State &state, const QStringList &paths, float rate)
             player->setRate(rate);
         const double seconds = players.front()->duration().seconds() / rate;
         spinUntil([&] { return ended == int(players.size()); }, int(seconds * 1000 * 2 + 5000));
+        // Frames still on their way when the clock reached the end arrive now.
+        spinUntil(
+            [&] {
+                return std::all_of(players.begin(), players.end(), [](const auto &p) {
+                    return p->currentItem()->frameSource()->isIdle();
+                });
+            },
+            5000);
         for (auto &player : players) {
-            dropped += player->droppedFrameCount();
+            // Every frame after the first (shown before playing) that was not
+            // shown while playing counts as dropped.
+            const int count = player->currentItem()->asset()->frameIndex().frameCount();
+            dropped += std::max(0, count - 1 - player->presentedFrameCount());
+            presented += player->presentedFrameCount();
             frames += player->currentItem()->asset()->frameIndex().frameCount();
         }
     }
@@ -162,6 +203,9 @@ void playTogether(benchmark::State &state, const QStringList &paths, float rate)
     state.counters["late_ms_median"] = percentile(lateness, 0.5);
     state.counters["late_ms_p99"] = percentile(lateness, 0.99);
     state.counters["frames"] = frames;
+    state.counters["presented"] = presented;
+    state.counters["peer_decode_fps"] = peerFps;
+    state.counters["needed_fps"] = neededFps;
 }
 
 void BM_TwoHd60ClipsAtRealTime(benchmark::State &state)

@@ -13,6 +13,10 @@ namespace {
 // The presentation step. Short against a frame at 60 fps, so a frame is shown
 // at most a few milliseconds after it is due.
 constexpr int kTickMs = 4;
+// A request unanswered for this long no longer holds back later ones (a
+// frame that fails to decode may never be answered with its own index), and
+// a frame not decoded ahead by then is asked of the frame source directly.
+constexpr int kMaxAwaitMs = 250;
 } // namespace
 
 Player::Player(PlayerItem *item, QObject *parent)
@@ -48,8 +52,10 @@ void Player::replaceCurrentItem(PlayerItem *item)
     m_item->setParent(this);
     m_timeline->setDuration(m_item->duration());
     connect(m_item, &PlayerItem::statusChanged, this, &Player::itemStatusChanged);
-    if (FrameSource *source = m_item->frameSource())
+    if (FrameSource *source = m_item->frameSource()) {
         connect(source, &FrameSource::frameReady, this, &Player::frameReady);
+        connect(source, &FrameSource::failed, this, [this] { m_awaitingFrame = false; });
+    }
     if (m_item->status() == PlayerItem::Status::ReadyToPlay)
         itemStatusChanged(m_item->status());
 }
@@ -95,6 +101,7 @@ void Player::applyRate()
     FrameSource *source = m_item->frameSource();
     source->setPlaybackMode(m_rate > 0.0f);
     m_lastShown = -1;
+    m_awaitingSince.start();
     if (m_rate > 0.0f) {
         restartAudio();
         m_timer.start();
@@ -145,8 +152,11 @@ void Player::seekToTime(const MediaTime &time)
         return;
     m_timeline->seek(time);
     m_lastShown = -1;
-    if (FrameSource *source = m_item->frameSource())
-        source->seekToTime(m_timeline->currentTime());
+    if (FrameSource *source = m_item->frameSource()) {
+        const int index = source->asset().frameIndex().indexForTime(m_timeline->currentTime());
+        if (index >= 0)
+            request(index);
+    }
     restartAudio();
 }
 
@@ -201,8 +211,8 @@ void Player::advance()
     requestFrameAt(m_timeline->currentTime());
     if (!ended)
         return;
-    m_lastShown = -1;
     if (m_timeline->isPlaying()) {
+        m_lastShown = -1;
         // Looped: back at 0 at rate 1.0.
         restartAudio();
         if (m_rate != float(m_timeline->rate())) {
@@ -225,19 +235,53 @@ void Player::requestFrameAt(const MediaTime &time)
     FrameSource *source = m_item ? m_item->frameSource() : nullptr;
     if (!source)
         return;
-    const int index = source->asset().frameIndex().indexForTime(time);
-    if (index >= 0 && index != source->requestedIndex())
-        source->seekToIndex(index);
+    int index = source->asset().frameIndex().indexForTime(time);
+    if (index < 0)
+        return;
+    if (index == source->requestedIndex())
+        return;
+    // Forward while playing: while the last request is unanswered, wait (a
+    // new request would interrupt its decoding); when the frame due has not
+    // been decoded ahead yet, show the newest decoded frame before it that is
+    // still to come, and ask for an undecoded one only when none is.
+    if (index > source->requestedIndex() && m_timeline->isPlaying()) {
+        if (m_awaitingFrame && m_awaitingSince.elapsed() < kMaxAwaitMs)
+            return;
+        const FrameCache &cache = FrameCache::shared();
+        const uint64_t id = source->cacheSourceId();
+        int available = index;
+        while (available > source->requestedIndex() && !cache.contains(id, available))
+            --available;
+        if (available > source->requestedIndex())
+            index = available;
+        else if (m_awaitingSince.elapsed() < kMaxAwaitMs)
+            return;
+    }
+    request(index);
+}
+
+void Player::request(int index)
+{
+    m_awaitingFrame = true;
+    m_awaitingSince.start();
+    m_item->frameSource()->seekToIndex(index);
 }
 
 void Player::frameReady(int index, const MediaTime &time)
 {
-    if (m_timeline->isPlaying() && m_lastShown >= 0 && index > m_lastShown + 1)
+    // m_lastShown is -1 after a jump (seek, step, loop, pause), so only
+    // frames passed over by playing itself count as dropped; the frame that
+    // arrives after the end was reached still counts what it skipped.
+    const bool counting = m_timeline->isPlaying() || m_lastShown >= 0;
+    if (m_lastShown >= 0 && index > m_lastShown + 1)
         m_dropped += index - m_lastShown - 1;
-    if (m_timeline->isPlaying())
+    if (counting)
         ++m_presented;
-    m_lastShown = index;
+    m_lastShown = m_timeline->isPlaying() ? index : -1;
+    m_awaitingFrame = false;
     emit framePresented(index, time);
+    // Ask for what is due now (requests held back while this one decoded).
+    requestFrameAt(m_timeline->currentTime());
 }
 
 } // namespace movara

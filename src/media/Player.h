@@ -4,12 +4,17 @@
 //
 // Presentation: while playing, a precise timer on the owner's thread reads
 // the playback timeline (PlaybackTimeline) and asks the item's frame source
-// for the frame whose display interval holds the current media time. The
-// source decodes on its own worker; when it cannot keep up, the player does
-// not wait but asks for the frame that is due by then, so late frames are
-// skipped and playback keeps time. Every frame skipped between two frames
-// shown counts as dropped. framePresented follows each frame shown; the
-// painter then reads the newest frame from the item's frame source.
+// (in playback mode, decoding ahead into the frame cache) for the frame whose
+// display interval holds the current media time. When decoding cannot keep
+// up, the player does not wait for late frames: once a frame is ready it asks
+// for the one due by then, so late frames are skipped and playback keeps
+// time. Every frame skipped between two frames shown counts as dropped.
+// framePresented follows each frame shown; the painter then reads the newest
+// frame from the item's frame source.
+//
+// Forward requests wait (up to a quarter second) while the last request is
+// unanswered: a new request would interrupt the source's decoding, and when
+// decoding is slower than the frame rate nothing would ever be shown.
 //
 // The clock: the audio device's played position while there is sound and an
 // output device (AudioOutput, pitch-preserving tempo), else the wall clock.
@@ -24,6 +29,7 @@
 #include "media/MediaTime.h"
 #include "media/PlayerItem.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
@@ -100,6 +106,7 @@ private:
     void frameReady(int index, const MediaTime &time);
     void applyRate();
     void requestFrameAt(const MediaTime &time);
+    void request(int index);
     void restartAudio();
     bool itemReady() const;
 
@@ -111,7 +118,9 @@ private:
     QTimer m_timer;
     float m_rate = 0.0f;
     float m_volume = 1.0f;
-    int m_lastShown = -1; // for counting skipped frames; -1 after a jump
+    int m_lastShown = -1;         // for counting skipped frames; -1 after a jump
+    bool m_awaitingFrame = false; // a request has not been answered yet
+    QElapsedTimer m_awaitingSince;
     int m_presented = 0;
     int m_dropped = 0;
 };
