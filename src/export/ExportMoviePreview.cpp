@@ -10,7 +10,7 @@ namespace movara {
 ExportMoviePreview::ExportMoviePreview(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setMinimumSize(240, 160);
+    setMinimumSize(320, 200);
 }
 
 void ExportMoviePreview::setPlayer(ViewerPlayer *player)

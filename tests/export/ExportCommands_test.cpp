@@ -357,6 +357,12 @@ TEST_F(ExportCommandsTest, JpegShowsTheViewersAsTheWidgetsPaintThem)
         EXPECT_GT(meanDifference(jpeg, QImage(jpeg.size(), QImage::Format_RGB32)), 10.0);
     }
     EXPECT_FALSE(QFile::exists(home.filePath("shot0")));
+
+    // A folder that cannot be written: logged, nothing written, no success.
+    savePanelAnswer = QStringLiteral("/proc/movara-shot");
+    EXPECT_FALSE(ScreenshotExporter::exportScreenshot(area.get(), area->view()));
+    EXPECT_FALSE(QFile::exists(savePanelAnswer + ".jpg"));
+    EXPECT_TRUE(todaysLog().contains("Error: ")) << todaysLog().toStdString();
 }
 
 TEST_F(ExportCommandsTest, PrintingWritesOneLandscapePdfPageWithThePicture)
