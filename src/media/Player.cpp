@@ -32,12 +32,21 @@ Player::Player(PlayerItem *item, QObject *parent)
 Player::~Player()
 {
     m_timer.stop();
+    // The item (and its frame source's worker) goes before the clocks and
+    // the timeline its signals would reach.
+    if (m_item) {
+        m_item->disconnect(this);
+        delete m_item;
+        m_item = nullptr;
+    }
+    m_timeline->setClock(m_wallClock.get());
     m_audio.reset();
 }
 
 void Player::replaceCurrentItem(PlayerItem *item)
 {
     m_timer.stop();
+    m_timeline->setClock(m_testClock ? m_testClock : m_wallClock.get());
     m_audio.reset();
     if (m_item) {
         m_item->disconnect(this);
@@ -199,8 +208,10 @@ void Player::resetFrameCounts()
 void Player::setClockForTesting(const PresentationClock *clock)
 {
     m_testClock = clock;
-    m_audio.reset();
+    // The timeline reads its old clock once more while switching; the audio
+    // output may be that clock, so it goes only afterwards.
     m_timeline->setClock(clock ? clock : m_wallClock.get());
+    m_audio.reset();
 }
 
 void Player::advance()
