@@ -13,6 +13,8 @@
 //
 // Threads: main thread.
 
+#include "playback/ViewerPlayer.h"
+
 #include <QDialog>
 #include <QObject>
 #include <QPointer>
@@ -27,7 +29,6 @@ namespace movara {
 
 class ExportMoviePreview;
 class MovieAreaViewController;
-class ViewerPlayer;
 
 class ExportMovieWindowController : public QObject
 {
@@ -42,7 +43,7 @@ public:
     struct PaneSource
     {
         bool loaded = false;
-        ViewerPlayer *player = nullptr;
+        QPointer<ViewerPlayer> player; // the viewer's; gone when it unloads
         QUrl location;
     };
     // Fills both panes (left viewer -> B, right viewer -> A) and applies the
