@@ -293,6 +293,11 @@ void MovieAreaViewController::loadLibraryChoice(KLVMoviePlayerViewController *c,
 
 int MovieAreaViewController::openFilesFromCommandLine(const QStringList &paths)
 {
+    // The same command line handed over twice (by the window and by the
+    // launch sequence) loads once.
+    if (!paths.isEmpty() && paths == m_lastCommandLine)
+        return 0;
+    m_lastCommandLine = paths;
     int loaded = 0;
     const QList<KLVMoviePlayerViewController *> targets{m_left, m_right};
     for (int i = 0; i < paths.size() && i < targets.size(); ++i) {

@@ -66,7 +66,8 @@ public:
                                  bool clearStack);
     // Files from outside the library (the command line, the file manager):
     // the first into the left viewer, the second into the right one, each as
-    // a detached video. Unplayable files get the alert. Answers how many loaded.
+    // a detached video. Unplayable files get the alert. Answers how many loaded;
+    // the same list given again is ignored.
     int openFilesFromCommandLine(const QStringList &paths);
     void presentAlertForUnplayableVideo(const QString &title);
 
@@ -155,6 +156,7 @@ private:
     double m_bodyDividerPosition = 0;
     std::function<bool()> m_outlineHasFocus;
     QList<QShortcut *> m_shortcuts;
+    QStringList m_lastCommandLine;
 };
 
 } // namespace movara

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
@@ -189,7 +190,7 @@ void MainWindowController::buildToolbar()
     m_blackAndWhiteAction = m_homeToolbar->addAction(
         QIcon::fromTheme(QStringLiteral("color-management"),
                          style->standardIcon(QStyle::SP_DesktopIcon)),
-        tr("Black & White"), m_movieArea, &MovieAreaViewController::toggleBlackAndWhiteMode);
+        tr("Black && White"), m_movieArea, &MovieAreaViewController::toggleBlackAndWhiteMode);
     m_blackAndWhiteAction->setObjectName(QStringLiteral("toggleBlackAndWhiteMode"));
     m_blackAndWhiteAction->setCheckable(true);
 
@@ -232,9 +233,20 @@ void MainWindowController::showWindow()
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
-    // End-to-end tests drive the shown window through a script (a testing aid).
     if (!m_testScriptStarted) {
         m_testScriptStarted = true;
+        // Media files named on the command line (movara [FILE [FILE]]) go
+        // into the viewers; options and library bundles are left to the
+        // launch sequence.
+        QStringList files;
+        for (const QString &arg : QCoreApplication::arguments().mid(1)) {
+            if (!arg.startsWith(QLatin1Char('-')) && !arg.endsWith(QLatin1String(".movaradata")) &&
+                QFileInfo(arg).isFile())
+                files << arg;
+        }
+        if (!files.isEmpty())
+            m_movieArea->openFilesFromCommandLine(files.mid(0, 2));
+        // End-to-end tests drive the shown window through a script (a testing aid).
         QTimer::singleShot(0, this, [this] {
             ViewerTestScript::startFromEnvironment(m_movieArea, m_window, this);
         });
