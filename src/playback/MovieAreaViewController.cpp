@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -201,6 +202,7 @@ MovieAreaViewController::MovieAreaViewController(QObject *parent) : QObject(pare
         connect(s, &QShortcut::activated, this, f);
         m_shortcuts.append(s);
     };
+    qApp->installEventFilter(this);
     addShortcut(QKeySequence(Qt::Key_Space), [this] { playPauseActivePlayer(); });
     addShortcut(QKeySequence(Qt::Key_Left), [this] { stepBackwardsInActivePlayer(); });
     addShortcut(QKeySequence(Qt::Key_Right), [this] { stepForwardsInActivePlayer(); });
@@ -208,6 +210,7 @@ MovieAreaViewController::MovieAreaViewController(QObject *parent) : QObject(pare
 
 MovieAreaViewController::~MovieAreaViewController()
 {
+    qApp->removeEventFilter(this);
     NotificationCenter::defaultCenter().removeObserver(this);
     // The controllers delete their own views; the containers go with ours.
     delete m_left;
@@ -224,6 +227,14 @@ void MovieAreaViewController::setDrawnItemStack(KLVDrawnItemStack *stack)
 
 bool MovieAreaViewController::eventFilter(QObject *watched, QEvent *event)
 {
+    // Shift pressed or released anywhere in the window turns the rotate
+    // buttons' arrows.
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Shift && m_view &&
+        watched == m_view->window()->windowHandle()) {
+        const bool pressed = event->type() == QEvent::KeyPress;
+        flagsChanged(pressed ? Qt::KeyboardModifiers(Qt::ShiftModifier) : Qt::NoModifier);
+    }
     if (watched == m_split) {
         if (event->type() == QEvent::Resize) {
             m_bodyDividerPosition = m_split->dividerPosition();

@@ -263,3 +263,15 @@ TEST_F(MovieAreaTest, KeyboardCommandsGoToTheViewerPressedLast)
     EXPECT_EQ(r->player()->frameSource()->requestedIndex(), 1);
     EXPECT_EQ(l->player()->frameSource()->requestedIndex(), 1);
 }
+
+TEST_F(MovieAreaTest, ShiftTurnsTheRotateArrows)
+{
+    auto *l = area->leftController();
+    EXPECT_EQ(l->rotateButtonImageName(), QStringLiteral("overlay_rotate_cw"));
+    area->flagsChanged(Qt::ShiftModifier);
+    EXPECT_EQ(l->rotateButtonImageName(), QStringLiteral("overlay_rotate_ccw"));
+    EXPECT_EQ(area->rightController()->rotateButtonImageName(),
+              QStringLiteral("overlay_rotate_ccw"));
+    area->flagsChanged(Qt::NoModifier);
+    EXPECT_EQ(l->rotateButtonImageName(), QStringLiteral("overlay_rotate_cw"));
+}
