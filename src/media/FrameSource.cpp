@@ -61,6 +61,7 @@ struct FrameSource::Worker
     void run();
     void serve(VideoDecoder &decoder, int index, uint64_t generation, bool jump);
     bool prefetch(VideoDecoder &decoder, int playhead, bool playingNow);
+    bool fillBehind(VideoDecoder &decoder, int playhead, int behind);
     void publish(const DecodedFramePtr &frame, uint64_t generation);
     void fail(const QString &reason, uint64_t generation);
     size_t frameBytes() const;
@@ -156,12 +157,35 @@ bool FrameSource::Worker::prefetch(VideoDecoder &decoder, int playhead, bool pla
         decoder.decodeFrame(i, false, interrupted);
         return !interruptFlag.load() && cache->contains(sourceId, i);
     }
-    if (behind <= 0)
+    if (behind > 0 && fillBehind(decoder, playhead, behind))
+        return true;
+    if (playingNow)
         return false;
 
-    // Behind: refill only once the cached run behind the playhead is down to
-    // half the window, then fill the whole window, one group of pictures at a
-    // time from its keyframe, so each frame is decoded about once.
+    // Idle with nothing missing near the playhead: keep decoding ahead into
+    // the room the budget has left, so that later seeks into a short clip are
+    // served from memory. Stops short of the budget so nothing is evicted.
+    int cachedBehind = 0;
+    for (int i = std::max(0, playhead - behind); i < playhead; ++i)
+        cachedBehind += cache->contains(sourceId, i) ? 1 : 0;
+    const int far = std::min(count - 1, playhead + std::max(ahead, capacity - cachedBehind - 2));
+    decoder.setKeepRange(playhead - behind, far);
+    for (int i = playhead + ahead + 1; i <= far; ++i) {
+        if (cache->contains(sourceId, i))
+            continue;
+        decoder.decodeFrame(i, false, interrupted);
+        return !interruptFlag.load() && cache->contains(sourceId, i);
+    }
+    return false;
+}
+
+// Refills the frames behind the playhead once the cached run there is down to
+// half the window, then fills the whole window, one group of pictures at a
+// time from its keyframe, so each frame is decoded about once. True while
+// there is work left.
+bool FrameSource::Worker::fillBehind(VideoDecoder &decoder, int playhead, int behind)
+{
+    auto interrupted = [this] { return interruptFlag.load(); };
     const int lowest = std::max(0, playhead - behind);
     int firstMissing = -1;
     for (int i = playhead - 1; i >= lowest; --i) {
