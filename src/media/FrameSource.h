@@ -5,7 +5,9 @@
 // VideoDecoder; results come back as queued signals. While no request is
 // waiting the worker decodes ahead in both directions (the frames just ahead,
 // and the group of pictures behind the playhead) into the shared FrameCache,
-// so backward steps cost what forward steps cost.
+// so backward steps cost what forward steps cost; then, still idle, further
+// ahead into whatever room the budget leaves, so a short clip ends up wholly
+// in memory.
 //
 // Steps (and seeks within a few dozen frames) decode every frame on the way
 // into the cache; longer jumps decode only what the target needs and fill in
