@@ -275,3 +275,15 @@ TEST_F(MovieAreaTest, ShiftTurnsTheRotateArrows)
     area->flagsChanged(Qt::NoModifier);
     EXPECT_EQ(l->rotateButtonImageName(), QStringLiteral("overlay_rotate_cw"));
 }
+
+TEST_F(MovieAreaTest, DeferredMoveWhoseDeadlineHasPassedStillMovesOnce)
+{
+    const QString clip = fixturePath(Fixture::H264BFrames);
+    auto *l = area->leftController();
+    ASSERT_EQ(l->movieView()->loadMovieAtURL(QUrl::fromLocalFile(clip), true), 0);
+    // Not ready yet, and the deadline is already behind us.
+    l->movePlayheadWhenReady(QDateTime::currentDateTimeUtc().addSecs(-1), 0.5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return l->playheadSlider()->doubleValue() == 0.5; }, 2000));
+    ASSERT_TRUE(waitSettled(*l->movieView()));
+    EXPECT_EQ(l->movieView()->player()->frameSource()->requestedIndex(), 45);
+}
