@@ -122,7 +122,7 @@ void KLVMovieView::setVideoMO(const VideoRef &video)
 
 bool KLVMovieView::contentIsImage() const
 {
-    return hasContent() && (m_player->asset().isImage() || MediaFileTypes::isImageFile(m_movieURL));
+    return hasContent() && m_contentIsImage;
 }
 
 bool KLVMovieView::movieIsPlaying() const
@@ -162,6 +162,8 @@ int KLVMovieView::loadMovieAtURL(const QUrl &url, bool clearStack)
     resetPlayerState();
     removeAllShapes(clearStack);
 
+    // Asked once here: validation asks often and the answer cannot change.
+    m_contentIsImage = asset->isImage() || MediaFileTypes::isImageFile(url);
     m_player = std::make_unique<ViewerPlayer>(std::move(asset));
     m_movieURL = url;
     connect(m_player.get(), &ViewerPlayer::statusChanged, this,

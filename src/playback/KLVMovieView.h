@@ -152,6 +152,7 @@ private:
     QUrl m_movieURL;
     QString m_scratchFile; // image data written for a drop; removed on the next load
     bool m_viewHasVideo = false;
+    bool m_contentIsImage = false;
     QTimer m_playbackTimer;
     bool m_blackAndWhite = false;
     int m_zoomLevelIndex = ViewerLayout::kDefaultZoomIndex;
