@@ -251,23 +251,12 @@ void Player::requestFrameAt(const MediaTime &time)
         return;
     if (index == source->requestedIndex())
         return;
-    // Forward while playing: while the last request is unanswered, wait (a
-    // new request would interrupt its decoding); when the frame due has not
-    // been decoded ahead yet, show the newest decoded frame before it that is
-    // still to come, and ask for an undecoded one only when none is.
-    if (index > source->requestedIndex() && m_timeline->isPlaying()) {
-        if (m_awaitingFrame && m_awaitingSince.elapsed() < kMaxAwaitMs)
-            return;
-        const FrameCache &cache = FrameCache::shared();
-        const uint64_t id = source->cacheSourceId();
-        int available = index;
-        while (available > source->requestedIndex() && !cache.contains(id, available))
-            --available;
-        if (available > source->requestedIndex())
-            index = available;
-        else if (m_awaitingSince.elapsed() < kMaxAwaitMs)
-            return;
-    }
+    // Forward while playing: while the last request is unanswered, wait; a
+    // new request would interrupt its decoding. Once it is answered, the frame
+    // due by then is asked for (frameReady calls back here).
+    if (index > source->requestedIndex() && m_timeline->isPlaying() && m_awaitingFrame &&
+        m_awaitingSince.elapsed() < kMaxAwaitMs)
+        return;
     request(index);
 }
 
