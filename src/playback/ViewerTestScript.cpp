@@ -16,7 +16,18 @@ namespace movara {
 
 namespace {
 constexpr int kDefaultWaitMs = 20000;
+
+ViewerTestScript::Extension &extension()
+{
+    static ViewerTestScript::Extension e;
+    return e;
+}
 } // namespace
+
+void ViewerTestScript::setExtension(Extension e)
+{
+    extension() = std::move(e);
+}
 
 ViewerTestScript::ViewerTestScript(MovieAreaViewController *area, QWidget *window,
                                    QStringList commands, QObject *parent)
@@ -153,7 +164,12 @@ void ViewerTestScript::next()
         m_poll.stop();
         QCoreApplication::quit();
     } else {
-        fail(QStringLiteral("unknown command: %1").arg(line));
+        QString error;
+        const Outcome outcome = extension() ? extension()(w, &error) : Outcome::NotMine;
+        if (outcome == Outcome::NotMine)
+            fail(QStringLiteral("unknown command: %1").arg(line));
+        else if (outcome == Outcome::Failed)
+            fail(QStringLiteral("%1: %2").arg(line, error));
     }
 }
 

@@ -14,6 +14,9 @@
 //                            window and the frame index it shows
 //   quit                     close the application
 //
+// Lines it does not know go to the extension, if one is installed (other
+// features add their own commands that way).
+//
 // Every command waits for the viewers to settle before the next one runs.
 // Errors are written to standard error and end the script with exit status 3.
 //
@@ -22,6 +25,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
+#include <functional>
 
 class QWidget;
 
@@ -41,6 +45,11 @@ public:
                                      QObject *parent);
 
     void start();
+
+    // Handles a command line split at blanks: NotMine, Done, or Failed with *error set.
+    enum class Outcome { NotMine, Done, Failed };
+    using Extension = std::function<Outcome(const QStringList &words, QString *error)>;
+    static void setExtension(Extension extension);
 
 private:
     void next();

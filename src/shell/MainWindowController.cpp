@@ -1,5 +1,6 @@
 #include "MainWindowController.h"
 
+#include "export/ExportTestCommands.h"
 #include "platform/NotificationCenter.h"
 #include "playback/MovieAreaViewController.h"
 #include "playback/PlaybackNotifications.h"
@@ -247,6 +248,18 @@ void MainWindowController::showWindow()
         if (!files.isEmpty())
             m_movieArea->openFilesFromCommandLine(files.mid(0, 2));
         // End-to-end tests drive the shown window through a script (a testing aid).
+        ViewerTestScript::setExtension([area = m_movieArea, window = m_window.data()](
+                                           const QStringList &words, QString *error) {
+            switch (ExportTestCommands::run(area, window, words, error)) {
+            case ExportTestCommands::Outcome::Done:
+                return ViewerTestScript::Outcome::Done;
+            case ExportTestCommands::Outcome::Failed:
+                return ViewerTestScript::Outcome::Failed;
+            case ExportTestCommands::Outcome::NotMine:
+                break;
+            }
+            return ViewerTestScript::Outcome::NotMine;
+        });
         QTimer::singleShot(0, this, [this] {
             ViewerTestScript::startFromEnvironment(m_movieArea, m_window, this);
         });
