@@ -196,16 +196,10 @@ MovieAreaViewController::MovieAreaViewController(QObject *parent) : QObject(pare
     });
 
     // Keyboard: the viewer pressed last.
-    auto addShortcut = [this](QKeySequence key, std::function<void()> f) {
-        auto *s = new QShortcut(key, m_view);
-        s->setContext(Qt::WindowShortcut);
-        connect(s, &QShortcut::activated, this, f);
-        m_shortcuts.append(s);
-    };
     qApp->installEventFilter(this);
-    addShortcut(QKeySequence(Qt::Key_Space), [this] { playPauseActivePlayer(); });
-    addShortcut(QKeySequence(Qt::Key_Left), [this] { stepBackwardsInActivePlayer(); });
-    addShortcut(QKeySequence(Qt::Key_Right), [this] { stepForwardsInActivePlayer(); });
+    bindShortcut(QKeySequence(Qt::Key_Space), [this] { playPauseActivePlayer(); });
+    bindShortcut(QKeySequence(Qt::Key_Left), [this] { stepBackwardsInActivePlayer(); });
+    bindShortcut(QKeySequence(Qt::Key_Right), [this] { stepForwardsInActivePlayer(); });
 }
 
 MovieAreaViewController::~MovieAreaViewController()
@@ -352,6 +346,14 @@ KLVMoviePlayerViewController *MovieAreaViewController::keyboardViewer() const
     if (!m_left->movieView()->hasContent() && m_right->movieView()->hasContent())
         return m_right;
     return m_left;
+}
+
+void MovieAreaViewController::bindShortcut(const QKeySequence &keys, std::function<void()> command)
+{
+    auto *s = new QShortcut(keys, m_view);
+    s->setContext(Qt::WindowShortcut);
+    connect(s, &QShortcut::activated, this, std::move(command));
+    m_shortcuts.append(s);
 }
 
 void MovieAreaViewController::setKeyboardShortcutsEnabled(bool enabled)

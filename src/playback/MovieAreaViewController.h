@@ -24,6 +24,7 @@
 #include <QStringList>
 #include <functional>
 
+class QKeySequence;
 class QShortcut;
 
 namespace movara {
@@ -100,6 +101,9 @@ public:
     KLVMoviePlayerViewController *keyboardViewer() const;
     // The shortcuts for Space, Left and Right (off when the menus carry them).
     void setKeyboardShortcutsEnabled(bool enabled);
+    // Binds another key to a command anywhere in the window (keys of other
+    // features); the binding follows setKeyboardShortcutsEnabled.
+    void bindShortcut(const QKeySequence &keys, std::function<void()> command);
 
     // Menu validation by action name (the command names above).
     UIValidation validateUserInterfaceItem(const QString &action) const;
