@@ -287,3 +287,20 @@ TEST_F(MovieAreaTest, DeferredMoveWhoseDeadlineHasPassedStillMovesOnce)
     ASSERT_TRUE(waitSettled(*l->movieView()));
     EXPECT_EQ(l->movieView()->player()->frameSource()->requestedIndex(), 45);
 }
+
+TEST_F(MovieAreaTest, LayoutChangesPublishTheVideoAreaOnScreen)
+{
+    QRect published;
+    NotificationCenter::defaultCenter().addObserver(
+        area->view(), QStringLiteral("SplitViewDidResizeNotification"), [&](const Notification &n) {
+            published = n.userInfo.value(QStringLiteral("SplitViewLeftArea")).toRect();
+        });
+    area->view()->resize(900, 380);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return published.width() > 0; }, 2000));
+    // From the left viewer's picture area to the right one's far edge.
+    const QWidget *l = area->leftController()->movieView();
+    const QWidget *r = area->rightController()->movieView();
+    EXPECT_EQ(published.topLeft(), l->mapToGlobal(QPoint(0, 0)));
+    EXPECT_EQ(published.right(), r->mapToGlobal(QPoint(r->width() - 1, 0)).x());
+    EXPECT_EQ(published.height(), l->height());
+}
