@@ -7,6 +7,9 @@
 //  - the 240 fps clip at its suggested rate (0.125) for 8 s.
 // The clips are generated once with ffmpeg into $MOVARA_BENCH_MEDIA (default:
 // a folder in the system's temporary directory).
+// Built only when the program links the viewers (movara::playback and Qt
+// Widgets); otherwise it says so and exits.
+#if __has_include(<QWidget>)
 #include "playback/KLVMovieView.h"
 
 #include <QApplication>
@@ -264,3 +267,13 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
     return 0;
 }
+
+#else
+#include <cstdio>
+
+int main()
+{
+    std::puts("bench_viewers: not linked with movara::playback and Qt6::Widgets");
+    return 0;
+}
+#endif
