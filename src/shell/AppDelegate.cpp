@@ -3,6 +3,9 @@
 #include "AlertPresenter.h"
 #include "MainMenu.h"
 #include "MainWindowController.h"
+#include "export/MovieExportController.h"
+#include "export/ScreenshotExporter.h"
+#include "playback/MovieAreaViewController.h"
 #include "media/MediaFileTypes.h"
 #include "media/VQMovieFileHelper.h"
 #include "platform/DefaultsKeys.h"
@@ -24,6 +27,7 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QScreen>
+#include <QSet>
 #include <QUndoStack>
 #include <QUrl>
 
@@ -126,9 +130,82 @@ void AppDelegate::createMainWindow()
     });
 
     m_mainMenu = new MainMenu(m_mainWindowController->window());
+    addWindowResponders();
     m_mainMenu->addResponder({[this](const QString &a) { return validateMenuItem(a); },
                               [this](const QString &a) { performMenuAction(a); }});
     m_mainMenu->validateAll();
+}
+
+void AppDelegate::addWindowResponders()
+{
+    // The chain runs window controller, movie area, then this delegate; each
+    // link answers only the commands it owns.
+    QPointer<MainWindowController> window = m_mainWindowController;
+    static const QSet<QString> windowActions = {"removeLastStackItem", "removeAllStackItems",
+                                                "showHideLibrary"};
+    m_mainMenu->addResponder(
+        {[window](const QString &a) -> std::optional<UIValidation> {
+             if (!window || !windowActions.contains(a))
+                 return std::nullopt;
+             return window->validateUserInterfaceItem(a);
+         },
+         [window](const QString &a) {
+             if (a == QLatin1String("removeLastStackItem"))
+                 window->removeLastStackItem();
+             else if (a == QLatin1String("removeAllStackItems"))
+                 window->removeAllStackItems();
+             else if (a == QLatin1String("showHideLibrary"))
+                 window->showHideLibrary();
+         }});
+
+    QPointer<MovieAreaViewController> area = m_mainWindowController->movieAreaViewController();
+    static const QHash<QString, void (MovieAreaViewController::*)()> areaActions = {
+        {"swapVideoPanes", &MovieAreaViewController::swapVideoPanes},
+        {"toggleBlackAndWhiteMode", &MovieAreaViewController::toggleBlackAndWhiteMode},
+        {"flipLeftVideo", &MovieAreaViewController::flipLeftVideo},
+        {"flipRightVideo", &MovieAreaViewController::flipRightVideo},
+        {"cloneAtoB", &MovieAreaViewController::cloneAtoB},
+        {"cloneBtoA", &MovieAreaViewController::cloneBtoA},
+        {"showTimecodes", &MovieAreaViewController::showTimecodes},
+        {"showTempo", &MovieAreaViewController::showTempo},
+        {"playPauseActivePlayer", &MovieAreaViewController::playPauseActivePlayer},
+        {"stepForwardsInActivePlayer", &MovieAreaViewController::stepForwardsInActivePlayer},
+        {"stepBackwardsInActivePlayer", &MovieAreaViewController::stepBackwardsInActivePlayer},
+    };
+    m_mainMenu->addResponder({[area](const QString &a) -> std::optional<UIValidation> {
+                                  if (!area || !areaActions.contains(a))
+                                      return std::nullopt;
+                                  return area->validateUserInterfaceItem(a);
+                              },
+                              [area](const QString &a) {
+                                  if (area)
+                                      (area.data()->*areaActions.value(a))();
+                              }});
+    // Results out: screenshots, prints and copies of the shown movies.
+    auto *movieExport = new MovieExportController(m_mainWindowController);
+    movieExport->setBundlePathProvider([this] { return m_storeStack->bundlePath(); });
+    static const QSet<QString> exportActions = {"exportScreenshot", "printDocument", "exportMovie"};
+    m_mainMenu->addResponder(
+        {[area](const QString &a) -> std::optional<UIValidation> {
+             if (!exportActions.contains(a))
+                 return std::nullopt;
+             return UIValidation{area && ScreenshotExporter::canExport(area), {}, {}};
+         },
+         [area, window, movieExport](const QString &a) {
+             if (!area || !window)
+                 return;
+             if (a == QLatin1String("exportScreenshot"))
+                 ScreenshotExporter::exportScreenshot(area, window->window());
+             else if (a == QLatin1String("printDocument"))
+                 ScreenshotExporter::printDocument(area, window->window());
+             else if (a == QLatin1String("exportMovie"))
+                 movieExport->exportMovie(area, window->window());
+         }});
+
+    if (area) {
+        connect(area, &MovieAreaViewController::validationStateChanged, m_mainMenu,
+                &MainMenu::validateAll);
+    }
 }
 
 std::optional<UIValidation> AppDelegate::validateMenuItem(const QString &action) const

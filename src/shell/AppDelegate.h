@@ -72,6 +72,7 @@ private:
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool performDocumentsMove();
     void createMainWindow();
+    void addWindowResponders();
     void showDatabaseUpgradedAlertIfNeeded();
     void toggleBooleanDefault(const QString &key);
 

@@ -48,7 +48,7 @@ MainMenu::MainMenu(QMainWindow *window) : QObject(window), m_window(window)
          {tr("Import Files…"), "importFiles", "fileImportFiles", QKeySequence(tr("Ctrl+I"))},
          {},
          {tr("Export Movie…"), "exportMovie", "fileExportMovie", QKeySequence(tr("Ctrl+E"))},
-         {tr("Export Image…"), "exportImage", "fileExportImage", QKeySequence(tr("Ctrl+Shift+E"))},
+         {tr("Export Screenshot…"), "exportScreenshot", "fileExportScreenshot", QKeySequence(tr("Ctrl+Shift+E"))},
          {tr("Export Swing Sequence…"), "exportSequence", "fileExportSwingSequence", none},
          {tr("Print…"), "printDocument", "filePrint", QKeySequence::Print},
          {},
