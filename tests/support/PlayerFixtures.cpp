@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLockFile>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -35,6 +36,16 @@ QString generatedMedia(const QString &fileName, const QStringList &ffmpegInputAn
     const QString folder = QStringLiteral(MOVARA_BINARY_DIR "/test-media-player");
     QDir().mkpath(folder);
     const QString path = folder + QLatin1Char('/') + fileName;
+    if (QFileInfo(path).size() > 0)
+        return path;
+    // CTest runs test cases of one program in parallel processes that may ask
+    // for the same file: one makes it, the others wait for it.
+    QLockFile lock(path + QStringLiteral(".lock"));
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(300000)) {
+        ADD_FAILURE() << "fixture lock timed out: " << path.toStdString();
+        return {};
+    }
     if (QFileInfo(path).size() > 0)
         return path;
     // Written under a temporary name so an interrupted run never leaves a
