@@ -157,10 +157,12 @@ bool FrameSource::Worker::prefetch(VideoDecoder &decoder, int playhead, bool pla
         decoder.decodeFrame(i, false, interrupted);
         return !interruptFlag.load() && cache->contains(sourceId, i);
     }
-    if (behind > 0 && fillBehind(decoder, playhead, behind))
-        return true;
+    // While playing, frames the clock skipped stay skipped: refilling them
+    // would send the decoder back to their keyframe and starve the frames due.
     if (playingNow)
         return false;
+    if (behind > 0 && fillBehind(decoder, playhead, behind))
+        return true;
 
     // Idle with nothing missing near the playhead: keep decoding ahead into
     // the room the budget has left, so that later seeks into a short clip are
