@@ -141,22 +141,22 @@ MainMenu::MainMenu(QMainWindow *window) : QObject(window), m_window(window)
 QMenu *MainMenu::addMenu(const QString &title, const std::vector<ItemSpec> &items)
 {
     QMenu *menu = m_window->menuBar()->addMenu(title);
-    for (const ItemSpec &spec : items) {
+    for (const ItemSpec &entry : items) {
         QAction *action = nullptr;
-        if (spec.title.isEmpty()) {
+        if (entry.title.isEmpty()) {
             action = menu->addSeparator();
         } else {
-            action = menu->addAction(spec.title);
-            action->setShortcut(spec.shortcut);
-            action->setCheckable(spec.checkable);
-            action->setData(spec.action);
-            m_itemsByAction.insert(spec.action, action);
+            action = menu->addAction(entry.title);
+            action->setShortcut(entry.shortcut);
+            action->setCheckable(entry.checkable);
+            action->setData(entry.action);
+            m_itemsByAction.insert(entry.action, action);
             connect(action, &QAction::triggered, this,
                     [this, action] { trigger(action->data().toString()); });
         }
-        if (!spec.outlet.isEmpty()) {
-            action->setObjectName(spec.outlet);
-            m_itemsByOutlet.insert(spec.outlet, action);
+        if (!entry.outlet.isEmpty()) {
+            action->setObjectName(entry.outlet);
+            m_itemsByOutlet.insert(entry.outlet, action);
         }
     }
     connect(menu, &QMenu::aboutToShow, this, [this, menu] {
