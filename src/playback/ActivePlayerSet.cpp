@@ -6,6 +6,9 @@ void ActivePlayerSet::setActivePlayer(int n)
 {
     if (n != kBoth && n != kLeft && n != kRight)
         return;
+    // Making both active from a single one remembers that one for unsyncing.
+    if (n == kBoth && m_assigned && m_activePlayer != kBoth)
+        m_preLockPlayer = m_activePlayer;
     m_activePlayer = n;
     m_assigned = true;
 }
@@ -30,8 +33,6 @@ void ActivePlayerSet::makeBothPlayersActive()
         setActivePlayer(m_preLockPlayer);
         return;
     }
-    if (m_assigned)
-        m_preLockPlayer = m_activePlayer;
     setActivePlayer(kBoth);
 }
 

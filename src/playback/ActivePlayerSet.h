@@ -25,7 +25,8 @@ public:
     static constexpr int kLeft = 1;
     static constexpr int kRight = 2;
 
-    // 0 both, 1 left, 2 right; any other value changes nothing.
+    // 0 both, 1 left, 2 right; any other value changes nothing. Going from
+    // one viewer to both remembers that one as preLockPlayer.
     void setActivePlayer(int n);
     int activePlayer() const { return m_activePlayer; }
     int preLockPlayer() const { return m_preLockPlayer; }

@@ -5,6 +5,7 @@
 #include "PlaybackNotifications.h"
 #include "PlaybackTransformRules.h"
 #include "ViewerIcons.h"
+#include "ViewerMarkerSupport.h"
 #include "media/MediaFileTypes.h"
 #include "platform/DefaultsKeys.h"
 #include "platform/UserDefaults.h"
@@ -64,6 +65,7 @@ KLVMoviePlayerViewController::KLVMoviePlayerViewController(QObject *parent) : QO
     m_tempoContainer->hide();
     m_timecodeContainer->hide();
     setTransportEnabled(false);
+    m_markers = new ViewerMarkerSupport(this);
 
     auto &centre = NotificationCenter::defaultCenter();
     centre.addObserver(this, nn::kCustomViewsNeedRedrawing,
@@ -497,8 +499,16 @@ bool KLVMoviePlayerViewController::tempoShownInPrefs() const
 
 void KLVMoviePlayerViewController::updateTempoDisplay()
 {
-    // The tempo read-out needs swing markers; without them it stays hidden.
-    m_tempoContainer->setVisible(false);
+    if (m_markers)
+        m_markers->updateTempoDisplay();
+    else
+        m_tempoContainer->setVisible(false);
+}
+
+void KLVMoviePlayerViewController::updateVideoMarkers()
+{
+    if (m_markers)
+        m_markers->updateVideoMarkers();
 }
 
 QPoint KLVMoviePlayerViewController::originInWindow() const
@@ -579,6 +589,7 @@ void KLVMoviePlayerViewController::movieDidUnloadFromPlayer(const Notification &
     m_playheadSlider->setDoubleValue(0.0);
     m_timecodeContainer->hide();
     m_tempoContainer->hide();
+    updateVideoMarkers();
     updateOverlayVisibility();
 }
 

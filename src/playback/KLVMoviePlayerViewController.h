@@ -27,6 +27,7 @@ namespace movara {
 class KLVOverlayView;
 class KLVOverlayViewBottom;
 class KLVSlider;
+class ViewerMarkerSupport;
 
 class KLVMoviePlayerViewController : public QObject, public KLVMovieViewDelegate
 {
@@ -73,8 +74,11 @@ public:
     void setViewHidden(bool hidden);
     bool isViewHidden() const;
     void hideOverlays() {}
-    void updateVideoMarkers() {}
+    // Refreshes the marker strip and the tempo read-out (ViewerMarkerSupport).
+    void updateVideoMarkers();
     void updateTempoDisplay();
+    // The markers of this viewer: strip, commands at the playhead, tempo.
+    ViewerMarkerSupport *markerSupport() const { return m_markers; }
 
     QPoint originInWindow() const;
     QRect topOverlayViewRect() const;
@@ -129,6 +133,7 @@ private:
     bool windowInFront() const;
 
     KLVMoviePlayerViewControllerDelegate *m_delegate = nullptr;
+    ViewerMarkerSupport *m_markers = nullptr;
     QPointer<QWidget> m_view;
     KLVMovieView *m_movieView = nullptr;
     QWidget *m_toolbar = nullptr;

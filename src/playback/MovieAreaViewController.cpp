@@ -1,5 +1,8 @@
 #include "MovieAreaViewController.h"
 
+#include "ActiveViewerCommands.h"
+#include "PlaybackShortcuts.h"
+
 #include "KLVDrawnItemStack.h"
 #include "PlaybackNotifications.h"
 #include "PlaybackTransformRules.h"
@@ -163,9 +166,12 @@ MovieAreaViewController::MovieAreaViewController(QObject *parent) : QObject(pare
         c->setDelegate(this);
         connect(c, &KLVMoviePlayerViewController::activated, this, [this, ctl = c] {
             m_lastPressed = ctl;
-            emit validationStateChanged();
+            setActivePlayer(ctl == m_left ? 1 : 2);
         });
     }
+    m_activeCommands = new ActiveViewerCommands(m_left, m_right, this);
+    connect(m_activeCommands, &ActiveViewerCommands::activeSetChanged, this,
+            &MovieAreaViewController::validationStateChanged);
     m_left->movieView()->setHintLetter(tr("B"));
     m_right->movieView()->setHintLetter(tr("A"));
     m_split->setStretchFactor(0, 1);
@@ -195,11 +201,34 @@ MovieAreaViewController::MovieAreaViewController(QObject *parent) : QObject(pare
         emit validationStateChanged();
     });
 
+    // The Preferences dialog changed a viewer setting: show it at once.
+    centre.addObserver(this, QStringLiteral("PreferencesDidChangeNotification"),
+                       [this](const Notification &n) {
+                           const QString key = n.userInfo.value(QStringLiteral("Key")).toString();
+                           const UserDefaults &d = UserDefaults::standard();
+                           if (key == defaults::kShowTempoOnVideos) {
+                               m_left->updateTempoDisplay();
+                               m_right->updateTempoDisplay();
+                           } else if (key == defaults::kShowTimecodesOnVideos) {
+                               m_left->displayTimecode();
+                               m_right->displayTimecode();
+                           } else if (key == defaults::kShowVideosInBlackAndWhite &&
+                                      d.boolForKey(key) != blackAndWhiteModeIsEnabled()) {
+                               m_left->movieView()->setBlackAndWhiteModeEnabled(d.boolForKey(key));
+                               m_right->movieView()->setBlackAndWhiteModeEnabled(d.boolForKey(key));
+                           }
+                           emit validationStateChanged();
+                       });
+
     // Keyboard: the viewer pressed last.
     qApp->installEventFilter(this);
-    bindShortcut(QKeySequence(Qt::Key_Space), [this] { playPauseActivePlayer(); });
-    bindShortcut(QKeySequence(Qt::Key_Left), [this] { stepBackwardsInActivePlayer(); });
-    bindShortcut(QKeySequence(Qt::Key_Right), [this] { stepForwardsInActivePlayer(); });
+    // Each key acts only when its menu command would be enabled.
+    for (const PlaybackShortcuts::Entry &e : PlaybackShortcuts::bindings()) {
+        bindShortcut(e.keys, [this, action = e.action] {
+            if (validateUserInterfaceItem(action).enabled)
+                perform(action);
+        });
+    }
 }
 
 MovieAreaViewController::~MovieAreaViewController()
@@ -320,23 +349,106 @@ int MovieAreaViewController::openFilesFromCommandLine(const QStringList &paths)
 
 void MovieAreaViewController::setActivePlayer(int n)
 {
-    QSet<KLVMoviePlayerViewController *> set;
-    if (n == 2)
-        set = {m_right};
-    else if (n == 1)
-        set = {m_left};
-    else if (n == 0)
-        set = {m_left, m_right};
-    else
-        return;
-    if (n == 0 && m_activePlayer != 0)
-        m_preLockPlayer = m_activePlayer;
-    m_activePlayer = n;
-    m_activeAssigned = true;
-    m_activeControllers = set;
-    m_left->setIsActivePlayer(set.contains(m_left));
-    m_right->setIsActivePlayer(set.contains(m_right));
+    m_activeCommands->setActivePlayer(n);
+}
+
+int MovieAreaViewController::activePlayer() const
+{
+    return m_activeCommands->activeSet().activePlayer();
+}
+
+int MovieAreaViewController::preLockPlayer() const
+{
+    return m_activeCommands->activeSet().preLockPlayer();
+}
+
+void MovieAreaViewController::toggleActivePlayer()
+{
+    m_activeCommands->toggleActivePlayer();
+}
+
+void MovieAreaViewController::makeBothPlayersActive()
+{
+    m_activeCommands->makeBothPlayersActive();
+}
+
+void MovieAreaViewController::addOrRemoveVideoMarker(int n)
+{
+    m_activeCommands->addOrRemoveVideoMarker(n);
     emit validationStateChanged();
+}
+
+void MovieAreaViewController::clearAllVideoMarkers()
+{
+    m_activeCommands->clearAllVideoMarkers();
+    emit validationStateChanged();
+}
+
+void MovieAreaViewController::goToNextVideoMarker()
+{
+    m_activeCommands->goToNextVideoMarker();
+    emit validationStateChanged();
+}
+
+void MovieAreaViewController::goToPreviousVideoMarker()
+{
+    m_activeCommands->goToPreviousVideoMarker();
+    emit validationStateChanged();
+}
+
+bool MovieAreaViewController::eitherVideoPlayerHasMarkerAtCurrentTimeWithPosition(int n) const
+{
+    return m_activeCommands->eitherVideoPlayerHasMarkerAtCurrentTimeWithPosition(n);
+}
+
+UIValidation MovieAreaViewController::validateVideoMarkerMenuItem(int n) const
+{
+    return m_activeCommands->validateVideoMarkerMenuItem(n);
+}
+
+void MovieAreaViewController::updateMarkerDisplay()
+{
+    m_left->updateVideoMarkers();
+}
+
+bool MovieAreaViewController::perform(const QString &action)
+{
+    static const QHash<QString, void (MovieAreaViewController::*)()> commands = {
+        {QStringLiteral("swapVideoPanes"), &MovieAreaViewController::swapVideoPanes},
+        {QStringLiteral("toggleBlackAndWhiteMode"),
+         &MovieAreaViewController::toggleBlackAndWhiteMode},
+        {QStringLiteral("flipLeftVideo"), &MovieAreaViewController::flipLeftVideo},
+        {QStringLiteral("flipRightVideo"), &MovieAreaViewController::flipRightVideo},
+        {QStringLiteral("cloneAtoB"), &MovieAreaViewController::cloneAtoB},
+        {QStringLiteral("cloneBtoA"), &MovieAreaViewController::cloneBtoA},
+        {QStringLiteral("showTimecodes"), &MovieAreaViewController::showTimecodes},
+        {QStringLiteral("showTempo"), &MovieAreaViewController::showTempo},
+        {QStringLiteral("playPauseActivePlayer"), &MovieAreaViewController::playPauseActivePlayer},
+        {QStringLiteral("stepForwardsInActivePlayer"),
+         &MovieAreaViewController::stepForwardsInActivePlayer},
+        {QStringLiteral("stepBackwardsInActivePlayer"),
+         &MovieAreaViewController::stepBackwardsInActivePlayer},
+        {QStringLiteral("toggleActivePlayer"), &MovieAreaViewController::toggleActivePlayer},
+        {QStringLiteral("makeBothPlayersActive"), &MovieAreaViewController::makeBothPlayersActive},
+        {QStringLiteral("clearAllVideoMarkers"), &MovieAreaViewController::clearAllVideoMarkers},
+        {QStringLiteral("goToNextVideoMarker"), &MovieAreaViewController::goToNextVideoMarker},
+        {QStringLiteral("goToPreviousVideoMarker"),
+         &MovieAreaViewController::goToPreviousVideoMarker},
+    };
+    const QString marker = QStringLiteral("addOrRemoveVideoMarker:");
+    if (action.startsWith(marker)) {
+        bool ok = false;
+        const int n = action.mid(marker.size()).toInt(&ok);
+        if (!ok || n <= 0)
+            return false;
+        addOrRemoveVideoMarker(n);
+        return true;
+    }
+    const auto it = commands.constFind(action);
+    if (it == commands.cend())
+        return false;
+    (this->*it.value())();
+    return true;
 }
 
 KLVMoviePlayerViewController *MovieAreaViewController::keyboardViewer() const
@@ -364,23 +476,20 @@ void MovieAreaViewController::setKeyboardShortcutsEnabled(bool enabled)
 
 void MovieAreaViewController::stepBackwardsInActivePlayer()
 {
-    KLVMoviePlayerViewController *c = keyboardViewer();
-    if (c->movieView()->hasContent() && !c->movieView()->contentIsImage())
-        c->stepBack();
+    m_activeCommands->stepBackwardsInActivePlayer();
+    emit validationStateChanged();
 }
 
 void MovieAreaViewController::stepForwardsInActivePlayer()
 {
-    KLVMoviePlayerViewController *c = keyboardViewer();
-    if (c->movieView()->hasContent() && !c->movieView()->contentIsImage())
-        c->stepForwards();
+    m_activeCommands->stepForwardsInActivePlayer();
+    emit validationStateChanged();
 }
 
 void MovieAreaViewController::playPauseActivePlayer()
 {
-    KLVMoviePlayerViewController *c = keyboardViewer();
-    if (c->movieView()->hasContent() && !c->movieView()->contentIsImage())
-        c->playPause();
+    m_activeCommands->playPauseActivePlayer();
+    emit validationStateChanged();
 }
 
 bool MovieAreaViewController::blackAndWhiteModeIsEnabled() const
@@ -614,17 +723,21 @@ UIValidation MovieAreaViewController::validateUserInterfaceItem(const QString &a
 
     bool image = false;
     if (any) {
-        if (m_activePlayer == 1)
+        const int active = activePlayer();
+        if (active == 1)
             image = lv->contentIsImage();
-        else if (m_activePlayer == 2)
+        else if (active == 2)
             image = rv->contentIsImage();
         else
             image = lv->contentIsImage() || rv->contentIsImage();
     }
     if (action == QLatin1String("stepBackwardsInActivePlayer") ||
-        action == QLatin1String("stepForwardsInActivePlayer") ||
-        action == QLatin1String("playPauseActivePlayer")) {
+        action == QLatin1String("stepForwardsInActivePlayer"))
         return on(any && !image);
+    if (action == QLatin1String("playPauseActivePlayer")) {
+        UIValidation v = m_activeCommands->validateAction(action).value_or(UIValidation{});
+        v.enabled = any && !image;
+        return v;
     }
     if (action == QLatin1String("setDrawingTool") || action == QLatin1String("setLineThickness") ||
         action == QLatin1String("setLineColor") || action == QLatin1String("swapVideoPanes"))
@@ -633,15 +746,17 @@ UIValidation MovieAreaViewController::validateUserInterfaceItem(const QString &a
         return UIValidation{true, blackAndWhiteModeIsEnabled(), {}};
     if (action == QLatin1String("clearAllVideoMarkers") ||
         action == QLatin1String("goToNextVideoMarker") ||
-        action == QLatin1String("goToPreviousVideoMarker"))
-        return on(false); // markers come with their own controllers
-    if (action == QLatin1String("addOrRemoveVideoMarker"))
-        return on(true);
+        action == QLatin1String("goToPreviousVideoMarker") ||
+        action == QLatin1String("addOrRemoveVideoMarker") ||
+        action.startsWith(QLatin1String("addOrRemoveVideoMarker:")))
+        return m_activeCommands->validateAction(action).value_or(UIValidation{});
     if (action == QLatin1String("toggleActivePlayer") ||
         action == QLatin1String("makeBothPlayersActive")) {
         const bool outline = m_outlineHasFocus && m_outlineHasFocus();
-        return on(leftContent && rightContent && !lv->contentIsImage() && !rv->contentIsImage() &&
-                  !outline);
+        UIValidation v = m_activeCommands->validateAction(action).value_or(UIValidation{});
+        v.enabled = leftContent && rightContent && !lv->contentIsImage() && !rv->contentIsImage() &&
+                    !outline;
+        return v;
     }
     if (action == QLatin1String("flipLeftVideo"))
         return on(leftContent);

@@ -6,8 +6,11 @@
 // switches black and white, timecodes and tempo for both, validates the menu
 // commands and publishes the screen rectangle of the video area.
 //
-// Keyboard: Space plays or pauses and Left/Right step the viewer pressed
-// last (the left one until a viewer is pressed).
+// Active viewers: a press in a viewer makes it the active one; "Sync
+// Viewers" makes both active. Play/pause, the steps and the marker commands
+// act on the active viewers (ActiveViewerCommands); the keys are those of
+// PlaybackShortcuts. Before any viewer is active, play/pause and the steps
+// reach the left viewer and the marker commands none.
 //
 // Threads: main thread only.
 
@@ -29,6 +32,7 @@ class QShortcut;
 
 namespace movara {
 
+class ActiveViewerCommands;
 class KLVDrawnItemStack;
 
 // The divider between the two viewers: a two-colour gradient with a grip and
@@ -89,13 +93,27 @@ public:
     void stepBackwardsInActivePlayer();
     void stepForwardsInActivePlayer();
     void playPauseActivePlayer();
-    void toggleActivePlayer() {}
-    void makeBothPlayersActive() {}
+    void toggleActivePlayer();
+    void makeBothPlayersActive();
+    // Marker commands for every viewer of the active set (none until a
+    // viewer has been made active).
+    void addOrRemoveVideoMarker(int n);
+    void clearAllVideoMarkers();
+    void goToNextVideoMarker();
+    void goToPreviousVideoMarker();
+    bool eitherVideoPlayerHasMarkerAtCurrentTimeWithPosition(int n) const;
+    UIValidation validateVideoMarkerMenuItem(int n) const;
+    void updateMarkerDisplay();
+    // Runs a command by its action name as validateUserInterfaceItem() takes
+    // it ("addOrRemoveVideoMarker:3" for marker 3); false for a name this
+    // area does not perform.
+    bool perform(const QString &action);
+    ActiveViewerCommands *activeViewerCommands() const { return m_activeCommands; }
 
     // 0 both, 1 left, 2 right; other values change nothing.
     void setActivePlayer(int n);
-    int activePlayer() const { return m_activePlayer; }
-    int preLockPlayer() const { return m_preLockPlayer; }
+    int activePlayer() const;
+    int preLockPlayer() const;
     bool blackAndWhiteModeIsEnabled() const;
     // The viewer that receives keyboard commands: the one pressed last.
     KLVMoviePlayerViewController *keyboardViewer() const;
@@ -151,10 +169,7 @@ private:
     QWidget *m_rightContainer = nullptr;
     KLVMoviePlayerViewController *m_left = nullptr;
     KLVMoviePlayerViewController *m_right = nullptr;
-    int m_activePlayer = 0;
-    int m_preLockPlayer = 1;
-    bool m_activeAssigned = false;
-    QSet<KLVMoviePlayerViewController *> m_activeControllers;
+    ActiveViewerCommands *m_activeCommands = nullptr;
     KLVMoviePlayerViewController *m_lastPressed = nullptr;
     bool m_toolboxEnabled = false;
     double m_bodyDividerPosition = 0;

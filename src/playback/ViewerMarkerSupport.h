@@ -1,0 +1,67 @@
+#pragma once
+// The markers and the tempo read-out of one viewer: the marker strip placed
+// under the viewer's transport strip, the marker commands at the viewer's
+// playhead, the tempo text, and the observation of the shown video's
+// "markers" so every viewer showing that video follows each change.
+//
+// Owned by its player controller and living as long as it; it only borrows
+// the controller's widgets and video. Threads: main thread only.
+
+#include "MarkerCommands.h"
+#include "VQVideoMarkerViewDelegate.h"
+
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+
+class QLabel;
+
+namespace movara {
+
+class KLVCDVideo;
+class KLVMoviePlayerViewController;
+class VQVideoMarkerView;
+
+class ViewerMarkerSupport : public QObject,
+                            public MarkerCommands::Host,
+                            public VQVideoMarkerViewDelegate
+{
+    Q_OBJECT
+public:
+    explicit ViewerMarkerSupport(KLVMoviePlayerViewController *controller);
+    ~ViewerMarkerSupport() override;
+
+    VQVideoMarkerView *strip() const { return m_strip; }
+    MarkerCommands &commands() { return m_commands; }
+    const MarkerCommands &commands() const { return m_commands; }
+    // The tempo text shown (empty while the read-out is hidden).
+    QString tempoText() const;
+
+    // Refreshes the strip and the tempo read-out, and follows the viewer's
+    // current video's marker changes.
+    void updateVideoMarkers();
+    void updateTempoDisplay();
+
+    // MarkerCommands::Host
+    KLVCDVideo *markerVideo() const override;
+    qint64 playheadMilliseconds() const override;
+    qint64 frameAllowanceMilliseconds() const override;
+    void jumpToMilliseconds(qint64 ms) override;
+    void videoMarkersDidChange() override { updateVideoMarkers(); }
+
+    // VQVideoMarkerViewDelegate
+    void videoMarkerView(VQVideoMarkerView *strip, KLVCDVideoMarker *marker) override;
+
+private:
+    void observe(KLVCDVideo *video);
+
+    KLVMoviePlayerViewController *m_controller;
+    MarkerCommands m_commands{*this};
+    VQVideoMarkerView *m_strip = nullptr;
+    QLabel *m_tempoLabel = nullptr;
+    QPointer<KLVCDVideo> m_observed;
+    QMetaObject::Connection m_observation;
+    bool m_refreshQueued = false;
+};
+
+} // namespace movara
