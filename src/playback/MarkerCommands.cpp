@@ -45,37 +45,48 @@ bool MarkerCommands::saveVideo(KLVCDVideo *video)
 MarkerCommands::Outcome MarkerCommands::addOrRemoveVideoMarkerAtCurrentTimeWithPosition(qint64 n)
 {
     KLVCDVideo *video = m_host.markerVideo();
-    ManagedObjectContext *context = video ? video->managedObjectContext() : nullptr;
-    if (!context) {
-        // Nothing to keep a marker in: an empty viewer or a file from outside
-        // the library.
+    if (!video) {
         beep();
         return Outcome::NoVideo;
     }
+    // A video outside the library has no context: its markers live in memory
+    // as children of the video and are never saved.
+    ManagedObjectContext *context = video->managedObjectContext();
+    const auto discard = [&](KLVCDVideoMarker *m) {
+        video->removeObject(QStringLiteral("markers"), m);
+        if (context)
+            context->deleteObject(m);
+        else
+            m->deleteLater();
+    };
     const qint64 t = m_host.playheadMilliseconds();
     KLVCDVideoMarker *existing = video->markerAtPosition(n);
 
     Outcome outcome;
     if (existing && existing->timeValueMilliseconds() == t) {
-        video->removeObject(QStringLiteral("markers"), existing);
-        context->deleteObject(existing);
+        discard(existing);
         outcome = Outcome::Cleared;
     } else {
         if (!video->markerWithPosition(n, t)) {
             beep();
             return Outcome::Refused;
         }
-        if (existing) {
-            video->removeObject(QStringLiteral("markers"), existing);
-            context->deleteObject(existing);
+        if (existing)
+            discard(existing);
+        KLVCDVideoMarker *marker = nullptr;
+        if (context) {
+            marker = context->insertNewObject<KLVCDVideoMarker>();
+        } else {
+            marker = new KLVCDVideoMarker;
+            marker->setParent(video);
         }
-        auto *marker = context->insertNewObject<KLVCDVideoMarker>();
         marker->setPosition(n);
         marker->setTimeValueMilliseconds(t);
         video->addObject(QStringLiteral("markers"), marker);
         outcome = existing ? Outcome::Moved : Outcome::Set;
     }
-    saveVideo(video);
+    if (context)
+        saveVideo(video);
     m_host.videoMarkersDidChange();
     return outcome;
 }

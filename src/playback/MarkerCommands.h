@@ -45,8 +45,8 @@ public:
 
     // Marker n at the playhead: cleared when it is there exactly, else set
     // (or moved from another time) if the placement rule allows it; a refusal
-    // beeps and changes nothing. A video outside the library (never saved)
-    // takes no markers.
+    // beeps and changes nothing. An empty viewer only beeps. A video outside
+    // the library (no context) keeps its markers in memory, unsaved.
     Outcome addOrRemoveVideoMarkerAtCurrentTimeWithPosition(qint64 n);
     void clearAllVideoMarkers();
     // Jump to the marker after the playhead (one frame's allowance beyond

@@ -178,20 +178,26 @@ TEST_F(MarkerCommandsTest, MenuOffersClearingWithinTheFrameWhileTheToggleNeedsTh
     EXPECT_EQ(markers(), (Markers{{1, 990}}));
 }
 
-TEST_F(MarkerCommandsTest, ViewersWithoutALibraryVideoTakeNoMarkers)
+TEST_F(MarkerCommandsTest, EmptyViewerBeepsAndAVideoOutsideTheLibraryKeepsMarkersInMemory)
 {
+    viewer.video = nullptr;
+    EXPECT_EQ(at(100, 1), Outcome::NoVideo);
+    EXPECT_EQ(beeps, 1);
+    EXPECT_FALSE(commands.hasVideoMarkers());
+    commands.goToNextVideoMarker();
+    commands.clearAllVideoMarkers();
+    EXPECT_TRUE(viewer.jumps.isEmpty());
+
     auto detached = KLVCDVideo::createDetached(home.filePath("clip.mp4"));
-    for (KLVCDVideo *video : {static_cast<KLVCDVideo *>(nullptr), detached.get()}) {
-        viewer.video = video;
-        const int before = beeps;
-        EXPECT_EQ(at(100, 1), Outcome::NoVideo);
-        EXPECT_EQ(beeps, before + 1);
-        EXPECT_FALSE(commands.hasVideoMarkers());
-        EXPECT_FALSE(commands.hasVideoMarkerAfterCurrentPosition());
-        commands.goToNextVideoMarker();
-        commands.clearAllVideoMarkers();
-    }
-    EXPECT_TRUE(detached->markers().isEmpty());
-    // Only the viewer with a video moves: with no marker ahead, to the start.
-    EXPECT_EQ(viewer.jumps, QList<qint64>{0});
+    viewer.video = detached.get();
+    EXPECT_EQ(at(100, 1), Outcome::Set);
+    EXPECT_EQ(at(400, 4), Outcome::Set);
+    EXPECT_EQ(at(300, 5), Outcome::Refused); // the order rule holds here too
+    EXPECT_EQ(at(200, 1), Outcome::Moved);
+    EXPECT_EQ(at(200, 1), Outcome::Cleared);
+    EXPECT_EQ(markers(), (Markers{{4, 400}}));
+    EXPECT_EQ(beeps, 2);
+    EXPECT_EQ(storedMarkers(), Markers()); // nothing reaches the store
+    commands.clearAllVideoMarkers();
+    EXPECT_EQ(markers(), Markers());
 }
