@@ -7,6 +7,7 @@
 #include "platform/UserDefaults.h"
 #include "playback/ActiveViewerCommands.h"
 #include "playback/MarkerCommands.h"
+#include "playback/MarkerTestCommands.h"
 #include "playback/MovieAreaViewController.h"
 #include "playback/VQVideoAssetTempoGenerator.h"
 #include "playback/VQVideoMarkerView.h"
@@ -208,4 +209,36 @@ TEST_F(MarkerViewersTest, TempoReadOutFollowsThePreferenceAndTheMarkers)
     if (!qEnvironmentVariableIsEmpty("MOVARA_SAVE_SCREENSHOTS"))
         area->view()->grab().save(qEnvironmentVariable("MOVARA_SAVE_SCREENSHOTS") +
                                   "/marker-viewers.png");
+}
+
+TEST_F(MarkerViewersTest, ScriptCommandsPressAViewerTypeKeysAndReadTheTempo)
+{
+    using Outcome = MarkerTestCommands::Outcome;
+    QWidget *window = area->view()->window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    defaults->setValue(defaults::kShowTempoOnVideos, true);
+    auto run = [&](const QString &line) {
+        QString error;
+        const Outcome o =
+            MarkerTestCommands::run(area.get(), window, line.split(QLatin1Char(' ')), &error);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        return o;
+    };
+    EXPECT_EQ(run("press-viewer right"), Outcome::Done);
+    EXPECT_EQ(area->activePlayer(), 2);
+    for (auto [key, ms] : {std::pair{"1", 0}, {"4", 800}, {"7", 1067}}) {
+        seek(area->rightController(), ms);
+        EXPECT_EQ(run(QStringLiteral("key %1").arg(key)), Outcome::Done);
+    }
+    const QString out = home.filePath("tempo.txt");
+    EXPECT_EQ(run("tempo right " + out), Outcome::Done);
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("Tempo 3.0 : 1 (24/8)"));
+
+    EXPECT_EQ(run("key Ctrl+Shift+S"), Outcome::Done);
+    EXPECT_EQ(area->activePlayer(), 0);
+    EXPECT_EQ(run("zoom left 0"), Outcome::NotMine);
 }
