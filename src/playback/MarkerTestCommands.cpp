@@ -46,6 +46,9 @@ MarkerTestCommands::Outcome MarkerTestCommands::run(MovieAreaViewController *are
             *error = QStringLiteral("usage: press-viewer left|right");
             return Outcome::Failed;
         }
+        // A click brings the window to the front, as it would for the user.
+        if (window)
+            window->activateWindow();
         KLVMovieView *view = c->movieView();
         const QPointF centre = QRectF(view->rect()).center();
         const QPointF global = view->mapToGlobal(centre);
