@@ -49,6 +49,9 @@ protected:
         area->view()->resize(1000, 420);
         area->view()->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(area->view()));
+        // Keys reach the window's shortcuts only while it is the active one.
+        area->view()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(area->view()));
         const QUrl url = video->fullFileLocation();
         ASSERT_EQ(area->loadIntoLeftPlayerMovie(VideoRef::borrowed(video), url, 0.0, true), 0);
         ASSERT_EQ(area->loadIntoRightPlayerMovie(VideoRef::borrowed(video), url, 0.0, true), 0);
