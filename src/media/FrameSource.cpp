@@ -21,6 +21,8 @@ constexpr int kPlayAhead = 24;
 // Requests within this many frames of the previous one count as steps (held
 // keys coalesce several steps into one request), farther ones as jumps.
 constexpr int kStepBurst = 30;
+// Decoder threads while playing (frame threading).
+constexpr int kPlaybackDecoderThreads = 2;
 // Upper bound of frames kept behind the playhead.
 constexpr int kMaxBehind = 600;
 
@@ -216,8 +218,13 @@ bool FrameSource::Worker::fillBehind(VideoDecoder &decoder, int playhead, int be
 
 void FrameSource::Worker::run()
 {
-    VideoDecoder decoder(asset, 1);
-    decoder.setFrameSink([this](const DecodedFramePtr &f) { cache->insert(sourceId, f); });
+    // Single steps want the frame at once, so the stepping decoder uses no
+    // frame threads. Playback wants throughput and decodes ahead anyway, so
+    // it gets a frame-threaded decoder of its own, made on first play.
+    VideoDecoder stepDecoder(asset, 1);
+    std::unique_ptr<VideoDecoder> playDecoder;
+    const auto sink = [this](const DecodedFramePtr &f) { cache->insert(sourceId, f); };
+    stepDecoder.setFrameSink(sink);
     while (true) {
         int index = 0;
         uint64_t generation = 0;
@@ -239,6 +246,11 @@ void FrameSource::Worker::run()
             interruptFlag = false;
         }
         const int playhead = index;
+        if (playingNow && !playDecoder) {
+            playDecoder = std::make_unique<VideoDecoder>(asset, kPlaybackDecoderThreads);
+            playDecoder->setFrameSink(sink);
+        }
+        VideoDecoder &decoder = playingNow && playDecoder->isOpen() ? *playDecoder : stepDecoder;
         if (havePending) {
             if (!decoder.isOpen()) {
                 fail(decoder.errorString(), generation);
