@@ -7,7 +7,7 @@ UserDefaults *g_standard = nullptr;
 }
 
 UserDefaults::UserDefaults()
-    : m_settings(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+    : m_settings(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
                                              QStringLiteral("Movara"), QStringLiteral("Movara")))
 {
 }
