@@ -3,6 +3,8 @@
 #include "AlertPresenter.h"
 #include "MainMenu.h"
 #include "MainWindowController.h"
+#include "PreferencesDialog.h"
+#include "ShortcutsHelpDialog.h"
 #include "export/MovieExportController.h"
 #include "export/ScreenshotExporter.h"
 #include "playback/MovieAreaViewController.h"
@@ -159,28 +161,27 @@ void AppDelegate::addWindowResponders()
          }});
 
     QPointer<MovieAreaViewController> area = m_mainWindowController->movieAreaViewController();
-    static const QHash<QString, void (MovieAreaViewController::*)()> areaActions = {
-        {"swapVideoPanes", &MovieAreaViewController::swapVideoPanes},
-        {"toggleBlackAndWhiteMode", &MovieAreaViewController::toggleBlackAndWhiteMode},
-        {"flipLeftVideo", &MovieAreaViewController::flipLeftVideo},
-        {"flipRightVideo", &MovieAreaViewController::flipRightVideo},
-        {"cloneAtoB", &MovieAreaViewController::cloneAtoB},
-        {"cloneBtoA", &MovieAreaViewController::cloneBtoA},
-        {"showTimecodes", &MovieAreaViewController::showTimecodes},
-        {"showTempo", &MovieAreaViewController::showTempo},
-        {"playPauseActivePlayer", &MovieAreaViewController::playPauseActivePlayer},
-        {"stepForwardsInActivePlayer", &MovieAreaViewController::stepForwardsInActivePlayer},
-        {"stepBackwardsInActivePlayer", &MovieAreaViewController::stepBackwardsInActivePlayer},
+    static const QSet<QString> areaActions = {
+        "swapVideoPanes",          "toggleBlackAndWhiteMode",     "flipLeftVideo",
+        "flipRightVideo",          "cloneAtoB",                   "cloneBtoA",
+        "showTimecodes",           "showTempo",                   "playPauseActivePlayer",
+        "stepForwardsInActivePlayer", "stepBackwardsInActivePlayer", "toggleActivePlayer",
+        "makeBothPlayersActive",   "clearAllVideoMarkers",        "goToNextVideoMarker",
+        "goToPreviousVideoMarker",
     };
-    m_mainMenu->addResponder({[area](const QString &a) -> std::optional<UIValidation> {
-                                  if (!area || !areaActions.contains(a))
+    const auto isAreaAction = [](const QString &a) {
+        return areaActions.contains(a) || a.startsWith(QLatin1String("addOrRemoveVideoMarker:"));
+    };
+    m_mainMenu->addResponder({[area, isAreaAction](const QString &a) -> std::optional<UIValidation> {
+                                  if (!area || !isAreaAction(a))
                                       return std::nullopt;
                                   return area->validateUserInterfaceItem(a);
                               },
                               [area](const QString &a) {
                                   if (area)
-                                      (area.data()->*areaActions.value(a))();
+                                      area->perform(a);
                               }});
+
     // Results out: screenshots, prints and copies of the shown movies.
     auto *movieExport = new MovieExportController(m_mainWindowController);
     movieExport->setBundlePathProvider([this] { return m_storeStack->bundlePath(); });
@@ -220,7 +221,8 @@ std::optional<UIValidation> AppDelegate::validateMenuItem(const QString &action)
         return checkedFrom(kShowDegreesToNearestAxis);
     if (action == QLatin1String("showDegreesNegative"))
         return checkedFrom(kShowDegreeNegativeAmounts);
-    if (action == QLatin1String("showAbout") || action == QLatin1String("showLogFiles"))
+    if (action == QLatin1String("showAbout") || action == QLatin1String("showLogFiles") ||
+        action == QLatin1String("showPreferences") || action == QLatin1String("showHelp"))
         return UIValidation{true, std::nullopt, std::nullopt};
     if (action == QLatin1String("mirrorDisplay"))
         return UIValidation{QGuiApplication::screens().size() > 1, std::nullopt, std::nullopt};
@@ -281,6 +283,13 @@ void AppDelegate::performMenuAction(const QString &action)
     else if (action == QLatin1String("toggleFullScreen") && m_mainWindowController) {
         QMainWindow *w = m_mainWindowController->window();
         w->isFullScreen() ? w->showNormal() : w->showFullScreen();
+    } else if (action == QLatin1String("showPreferences")) {
+        PreferencesDialog dialog(m_storeStack->bundlePath(), &m_defaults, &m_center,
+                                 m_mainWindowController ? m_mainWindowController->window() : nullptr);
+        dialog.exec();
+    } else if (action == QLatin1String("showHelp")) {
+        ShortcutsHelpDialog help(m_mainWindowController ? m_mainWindowController->window() : nullptr);
+        help.exec();
     } else if (action == QLatin1String("showAbout"))
         QMessageBox::about(m_mainWindowController ? m_mainWindowController->window() : nullptr,
                            tr("About Movara"),

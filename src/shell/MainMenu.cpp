@@ -59,7 +59,9 @@ MainMenu::MainMenu(QMainWindow *window) : QObject(window), m_window(window)
              {},
              {tr("Edit Item…"), "editItemInLibrary", "editItemMenuItem", none},
              {tr("Delete"), "deleteItemsFromLibrary", "deleteItemMenuItem", none},
-             {tr("Filter Library"), "selectSearchField", "editFilterLibrary", QKeySequence::Find}});
+             {tr("Filter Library"), "selectSearchField", "editFilterLibrary", QKeySequence::Find},
+             {},
+             {tr("Preferences…"), "showPreferences", "editPreferences", QKeySequence(tr("Ctrl+,"))}});
     addMenu(
         tr("&View"),
         {{tr("Hide Library"), "showHideLibrary", "viewShowHideLibrary", QKeySequence(tr("Ctrl+L"))},
@@ -128,7 +130,7 @@ MainMenu::MainMenu(QMainWindow *window) : QObject(window), m_window(window)
              {tr("Full Screen"), "toggleFullScreen", "windowFullScreen", QKeySequence::FullScreen,
               true}});
     addMenu(tr("&Help"),
-            {{tr("Movara Help"), "showHelp", "helpShowHelp", QKeySequence::HelpContents},
+            {{tr("Keyboard Shortcuts"), "showHelp", "helpShowHelp", QKeySequence::HelpContents},
              {tr("Show Log Files"), "showLogFiles", "helpShowLogFiles", none},
              {},
              {tr("About Movara"), "showAbout", "helpAbout", none}});

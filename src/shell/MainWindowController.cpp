@@ -1,6 +1,7 @@
 #include "MainWindowController.h"
 
 #include "export/ExportTestCommands.h"
+#include "playback/MarkerTestCommands.h"
 #include "platform/NotificationCenter.h"
 #include "playback/MovieAreaViewController.h"
 #include "playback/PlaybackNotifications.h"
@@ -250,6 +251,14 @@ void MainWindowController::showWindow()
         // End-to-end tests drive the shown window through a script (a testing aid).
         ViewerTestScript::setExtension([area = m_movieArea, window = m_window.data()](
                                            const QStringList &words, QString *error) {
+            switch (MarkerTestCommands::run(area, window, words, error)) {
+            case MarkerTestCommands::Outcome::Done:
+                return ViewerTestScript::Outcome::Done;
+            case MarkerTestCommands::Outcome::Failed:
+                return ViewerTestScript::Outcome::Failed;
+            case MarkerTestCommands::Outcome::NotMine:
+                break;
+            }
             switch (ExportTestCommands::run(area, window, words, error)) {
             case ExportTestCommands::Outcome::Done:
                 return ViewerTestScript::Outcome::Done;
