@@ -632,37 +632,33 @@ void KLVMovieView::removeScratchFile()
     m_scratchFile.clear();
 }
 
-void KLVMovieView::dragEnterEvent(QDragEnterEvent *event)
+namespace {
+// Drops are always copies: the file stays where it is.
+void answerDrop(QDropEvent *event, bool accepted)
 {
-    const bool copy = event->possibleActions() & Qt::CopyAction;
-    if (canAcceptDrag(event->mimeData(), copy)) {
+    if (accepted) {
         event->setDropAction(Qt::CopyAction);
         event->accept();
     } else {
         event->ignore();
     }
+}
+} // namespace
+
+void KLVMovieView::dragEnterEvent(QDragEnterEvent *event)
+{
+    // An enter event is a move event too.
+    dragMoveEvent(event);
 }
 
 void KLVMovieView::dragMoveEvent(QDragMoveEvent *event)
 {
-    const bool copy = event->possibleActions() & Qt::CopyAction;
-    if (canAcceptDrag(event->mimeData(), copy)) {
-        event->setDropAction(Qt::CopyAction);
-        event->accept();
-    } else {
-        event->ignore();
-    }
+    answerDrop(event, canAcceptDrag(event->mimeData(), event->possibleActions() & Qt::CopyAction));
 }
 
 void KLVMovieView::dropEvent(QDropEvent *event)
 {
-    const bool copy = event->possibleActions() & Qt::CopyAction;
-    if (performDrop(event->mimeData(), copy)) {
-        event->setDropAction(Qt::CopyAction);
-        event->accept();
-    } else {
-        event->ignore();
-    }
+    answerDrop(event, performDrop(event->mimeData(), event->possibleActions() & Qt::CopyAction));
 }
 
 void KLVMovieView::enterEvent(QEnterEvent *event)

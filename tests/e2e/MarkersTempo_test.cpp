@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
+#include "support/ScriptedRun.h"
+
 #include <gtest/gtest.h>
 
 using namespace movara::test;
@@ -46,24 +48,13 @@ TEST(MarkersEndToEnd, KeysSetMarkersOneFourSevenAndTheTempoShows)
                     .arg(tempo, capture)
                     .toUtf8());
     }
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("MOVARA_TEST_SCRIPT"), script);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.remove(QStringLiteral("DISPLAY"));
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(xvfb, {QStringLiteral("-a"), QStringLiteral("-s"),
-                   QStringLiteral("-screen 0 1600x1000x24"), program, clip});
-    ASSERT_TRUE(p.waitForStarted(10000));
-    const bool finished = p.waitForFinished(120000);
-    if (!finished)
-        p.kill();
-    const QByteArray output = p.readAll();
-    ASSERT_TRUE(finished) << output.constData();
+    const movara::test::ScriptedRun run = movara::test::runScriptUnderXvfb(script, {clip});
+    ASSERT_TRUE(run.started) << run.output.constData();
+    ASSERT_TRUE(run.finished) << run.output.constData();
+    const QByteArray &output = run.output;
     if (output.contains("unknown command: press-viewer"))
         GTEST_SKIP() << "the program's test script does not know the marker commands yet";
-    EXPECT_EQ(p.exitCode(), 0) << output.constData();
+    EXPECT_EQ(run.exitCode, 0) << output.constData();
 
     QFile shown(tempo);
     ASSERT_TRUE(shown.open(QIODevice::ReadOnly)) << output.constData();

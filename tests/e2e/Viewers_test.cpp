@@ -11,6 +11,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include "support/ScriptedRun.h"
+
 #include <gtest/gtest.h>
 
 using namespace movara::test;
@@ -65,22 +67,11 @@ TEST(ViewersEndToEnd, TwoClipsFromTheCommandLineStepToTheExpectedFrames)
                     .toUtf8());
     }
 
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("MOVARA_TEST_SCRIPT"), script);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.remove(QStringLiteral("DISPLAY"));
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(xvfb, {QStringLiteral("-a"), QStringLiteral("-s"),
-                   QStringLiteral("-screen 0 1600x1000x24"), programPath(), a, b});
-    ASSERT_TRUE(p.waitForStarted(10000));
-    const bool finished = p.waitForFinished(120000);
-    if (!finished)
-        p.kill();
-    const QByteArray output = p.readAll();
-    ASSERT_TRUE(finished) << output.constData();
-    EXPECT_EQ(p.exitCode(), 0) << output.constData();
+    const movara::test::ScriptedRun run = movara::test::runScriptUnderXvfb(script, {a, b});
+    ASSERT_TRUE(run.started) << run.output.constData();
+    ASSERT_TRUE(run.finished) << run.output.constData();
+    const QByteArray &output = run.output;
+    EXPECT_EQ(run.exitCode, 0) << output.constData();
 
     QFile layoutFile(layout);
     ASSERT_TRUE(layoutFile.open(QIODevice::ReadOnly)) << output.constData();

@@ -1,0 +1,43 @@
+#include "ScriptedRun.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+
+namespace movara::test {
+
+QString movaraProgramPath()
+{
+    return QStringLiteral(MOVARA_BINARY_DIR "/src/app/movara");
+}
+
+ScriptedRun runScriptUnderXvfb(const QString &scriptPath, const QStringList &files)
+{
+    ScriptedRun run;
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+    if (xvfb.isEmpty()) {
+        run.output = "xvfb-run is needed for the end-to-end tests";
+        return run;
+    }
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("MOVARA_TEST_SCRIPT"), scriptPath);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.remove(QStringLiteral("DISPLAY"));
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(xvfb, QStringList{QStringLiteral("-a"), QStringLiteral("-s"),
+                              QStringLiteral("-screen 0 1600x1000x24"), movaraProgramPath()} +
+                      files);
+    run.started = p.waitForStarted(10000);
+    if (!run.started)
+        return run;
+    run.finished = p.waitForFinished(120000);
+    if (!run.finished)
+        p.kill();
+    run.output = p.readAll();
+    run.exitCode = p.exitCode();
+    return run;
+}
+
+} // namespace movara::test
