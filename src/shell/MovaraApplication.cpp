@@ -7,8 +7,16 @@
 #include "store/Log.h"
 
 #include <QApplication>
+#include <QIcon>
 
 #include <cstdio>
+
+// Resources of a static library must be registered by name, and the macro
+// declares a function, so it has to stand outside any namespace.
+static void initShellResources()
+{
+    Q_INIT_RESOURCE(shell);
+}
 
 namespace movara {
 
@@ -35,6 +43,8 @@ int runMovara(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("Movara"));
     QCoreApplication::setApplicationVersion(QStringLiteral(MOVARA_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("movara"));
+    initShellResources();
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/movara/movara.svg")));
     // The main window's close goes through the quit flow instead.
     QApplication::setQuitOnLastWindowClosed(false);
 
