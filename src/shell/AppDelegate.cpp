@@ -7,12 +7,12 @@
 #include "ShortcutsHelpDialog.h"
 #include "export/MovieExportController.h"
 #include "export/ScreenshotExporter.h"
-#include "playback/MovieAreaViewController.h"
 #include "media/MediaFileTypes.h"
 #include "media/VQMovieFileHelper.h"
 #include "platform/DefaultsKeys.h"
 #include "platform/RegisteredDefaults.h"
 #include "platform/UserDefaults.h"
+#include "playback/MovieAreaViewController.h"
 #include "store/KLVAppWorkspace.h"
 #include "store/KLVCDImportData.h"
 #include "store/KLVCDVideo.h"
@@ -20,6 +20,7 @@
 #include "store/KLVStoreStack.h"
 #include "store/Log.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -145,42 +146,52 @@ void AppDelegate::addWindowResponders()
     QPointer<MainWindowController> window = m_mainWindowController;
     static const QSet<QString> windowActions = {"removeLastStackItem", "removeAllStackItems",
                                                 "showHideLibrary"};
-    m_mainMenu->addResponder(
-        {[window](const QString &a) -> std::optional<UIValidation> {
-             if (!window || !windowActions.contains(a))
-                 return std::nullopt;
-             return window->validateUserInterfaceItem(a);
-         },
-         [window](const QString &a) {
-             if (a == QLatin1String("removeLastStackItem"))
-                 window->removeLastStackItem();
-             else if (a == QLatin1String("removeAllStackItems"))
-                 window->removeAllStackItems();
-             else if (a == QLatin1String("showHideLibrary"))
-                 window->showHideLibrary();
-         }});
+    m_mainMenu->addResponder({[window](const QString &a) -> std::optional<UIValidation> {
+                                  if (!window || !windowActions.contains(a))
+                                      return std::nullopt;
+                                  return window->validateUserInterfaceItem(a);
+                              },
+                              [window](const QString &a) {
+                                  if (a == QLatin1String("removeLastStackItem"))
+                                      window->removeLastStackItem();
+                                  else if (a == QLatin1String("removeAllStackItems"))
+                                      window->removeAllStackItems();
+                                  else if (a == QLatin1String("showHideLibrary"))
+                                      window->showHideLibrary();
+                              }});
 
     QPointer<MovieAreaViewController> area = m_mainWindowController->movieAreaViewController();
     static const QSet<QString> areaActions = {
-        "swapVideoPanes",          "toggleBlackAndWhiteMode",     "flipLeftVideo",
-        "flipRightVideo",          "cloneAtoB",                   "cloneBtoA",
-        "showTimecodes",           "showTempo",                   "playPauseActivePlayer",
-        "stepForwardsInActivePlayer", "stepBackwardsInActivePlayer", "toggleActivePlayer",
-        "makeBothPlayersActive",   "clearAllVideoMarkers",        "goToNextVideoMarker",
+        "swapVideoPanes",
+        "toggleBlackAndWhiteMode",
+        "flipLeftVideo",
+        "flipRightVideo",
+        "cloneAtoB",
+        "cloneBtoA",
+        "showTimecodes",
+        "showTempo",
+        "playPauseActivePlayer",
+        "stepForwardsInActivePlayer",
+        "stepBackwardsInActivePlayer",
+        "toggleActivePlayer",
+        "makeBothPlayersActive",
+        "clearAllVideoMarkers",
+        "goToNextVideoMarker",
         "goToPreviousVideoMarker",
     };
     const auto isAreaAction = [](const QString &a) {
         return areaActions.contains(a) || a.startsWith(QLatin1String("addOrRemoveVideoMarker:"));
     };
-    m_mainMenu->addResponder({[area, isAreaAction](const QString &a) -> std::optional<UIValidation> {
-                                  if (!area || !isAreaAction(a))
-                                      return std::nullopt;
-                                  return area->validateUserInterfaceItem(a);
-                              },
-                              [area](const QString &a) {
-                                  if (area)
-                                      area->perform(a);
-                              }});
+    m_mainMenu->addResponder(
+        {[area, isAreaAction](const QString &a) -> std::optional<UIValidation> {
+             if (!area || !isAreaAction(a))
+                 return std::nullopt;
+             return area->validateUserInterfaceItem(a);
+         },
+         [area](const QString &a) {
+             if (area)
+                 area->perform(a);
+         }});
 
     // Results out: screenshots, prints and copies of the shown movies.
     auto *movieExport = new MovieExportController(m_mainWindowController);
@@ -206,6 +217,23 @@ void AppDelegate::addWindowResponders()
     if (area) {
         connect(area, &MovieAreaViewController::validationStateChanged, m_mainMenu,
                 &MainMenu::validateAll);
+        // The toolbar's export item sends the same command as the menu and is
+        // enabled exactly when a viewer has content.
+        if (auto *exportItem =
+                window->window()->findChild<QAction *>(QStringLiteral("exportToolbarItem"))) {
+            QPointer<MainMenu> menu = m_mainMenu;
+            connect(exportItem, &QAction::triggered, m_mainMenu, [menu] {
+                if (menu)
+                    menu->trigger(QStringLiteral("exportMovie"));
+            });
+            const auto update = [window, area] {
+                if (window && area)
+                    window->setExportToolbarItemEnabled(
+                        MovieExportController::validateExportToolbarItem(area));
+            };
+            connect(area, &MovieAreaViewController::validationStateChanged, exportItem, update);
+            update();
+        }
     }
 }
 
@@ -285,10 +313,12 @@ void AppDelegate::performMenuAction(const QString &action)
         w->isFullScreen() ? w->showNormal() : w->showFullScreen();
     } else if (action == QLatin1String("showPreferences")) {
         PreferencesDialog dialog(m_storeStack->bundlePath(), &m_defaults, &m_center,
-                                 m_mainWindowController ? m_mainWindowController->window() : nullptr);
+                                 m_mainWindowController ? m_mainWindowController->window()
+                                                        : nullptr);
         dialog.exec();
     } else if (action == QLatin1String("showHelp")) {
-        ShortcutsHelpDialog help(m_mainWindowController ? m_mainWindowController->window() : nullptr);
+        ShortcutsHelpDialog help(m_mainWindowController ? m_mainWindowController->window()
+                                                        : nullptr);
         help.exec();
     } else if (action == QLatin1String("showAbout"))
         QMessageBox::about(m_mainWindowController ? m_mainWindowController->window() : nullptr,

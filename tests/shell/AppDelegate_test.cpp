@@ -1,3 +1,4 @@
+#include "playback/MovieAreaViewController.h"
 #include "shell/AlertPresenter.h"
 #include "shell/AppDelegate.h"
 #include "store/KLVCDImportData.h"
@@ -8,6 +9,9 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 
+#include "support/MediaFixtures.h"
+
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <QMainWindow>
@@ -183,4 +187,28 @@ TEST_F(Launched, MenusHideTheOmittedCommandsAndTakeCheckMarksFromTheDefaults)
     EXPECT_FALSE(menu->itemForAction("terminateApplication")->isEnabled());
     // A command nobody answers is disabled.
     EXPECT_FALSE(menu->itemForAction("showWatermarkEditor")->isEnabled());
+}
+
+TEST_F(Launched, ExportCommandsAreDisabledWhileBothViewersAreEmpty)
+{
+    auto delegate = makeDelegate();
+    ASSERT_EQ(delegate->launch(), std::nullopt);
+    MainMenu *menu = delegate->mainMenu();
+    menu->validateAll();
+    for (const char *action : {"exportMovie", "exportScreenshot", "printDocument"}) {
+        EXPECT_FALSE(menu->itemForAction(action)->isEnabled()) << action;
+        EXPECT_FALSE(menu->trigger(action)) << action;
+    }
+    auto *exportItem =
+        delegate->mainWindowController()->window()->findChild<QAction *>("exportToolbarItem");
+    ASSERT_TRUE(exportItem);
+    EXPECT_FALSE(exportItem->isEnabled());
+
+    // A clip in one viewer enables them.
+    const QString clip = test::fixturePath(test::Fixture::H264BFrames);
+    ASSERT_FALSE(clip.isEmpty());
+    delegate->mainWindowController()->movieAreaViewController()->openFilesFromCommandLine({clip});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return exportItem->isEnabled(); }, 20000));
+    menu->validateAll();
+    EXPECT_TRUE(menu->itemForAction("exportMovie")->isEnabled());
 }
