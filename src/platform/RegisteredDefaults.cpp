@@ -29,7 +29,7 @@ QVariantMap registeredDefaultValues()
         {kWatermarkOpacity, 80},
         {kWatermarkScale, 20},
         {kWatermarkLocation, 3},
-        {kFrameCacheMegabytes, 768},
+        {kFrameCacheMegabytes, 1536},
     };
 }
 

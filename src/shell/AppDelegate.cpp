@@ -7,6 +7,7 @@
 #include "ShortcutsHelpDialog.h"
 #include "export/MovieExportController.h"
 #include "export/ScreenshotExporter.h"
+#include "media/FrameCache.h"
 #include "media/MediaFileTypes.h"
 #include "media/VQMovieFileHelper.h"
 #include "platform/DefaultsKeys.h"
@@ -21,6 +22,7 @@
 #include "store/Log.h"
 
 #include <QAction>
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -33,6 +35,7 @@
 #include <QSet>
 #include <QUndoStack>
 #include <QUrl>
+#include <algorithm>
 
 namespace movara {
 
@@ -72,6 +75,11 @@ std::optional<int> AppDelegate::launch()
     if (!performDocumentsMove())
         return -1;
     registerApplicationDefaults(m_defaults);
+    // The decoded-frame cache both viewers share; at least 64 MiB so stepping
+    // always has a group of pictures to work with.
+    const qint64 cacheMegabytes =
+        std::max<qint64>(64, m_defaults.integerForKey(defaults::kFrameCacheMegabytes));
+    FrameCache::shared().setBudget(size_t(cacheMegabytes) << 20);
 
     createMainWindow();
     if (!managedObjectContext() && m_storeStack->storeLoadFailed()) {

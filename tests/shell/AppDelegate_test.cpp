@@ -1,3 +1,4 @@
+#include "media/FrameCache.h"
 #include "playback/MovieAreaViewController.h"
 #include "shell/AlertPresenter.h"
 #include "shell/AppDelegate.h"
@@ -211,4 +212,13 @@ TEST_F(Launched, ExportCommandsAreDisabledWhileBothViewersAreEmpty)
     EXPECT_TRUE(QTest::qWaitFor([&] { return exportItem->isEnabled(); }, 20000));
     menu->validateAll();
     EXPECT_TRUE(menu->itemForAction("exportMovie")->isEnabled());
+}
+
+TEST_F(Launched, TheSharedFrameCacheTakesItsBudgetFromTheSettings)
+{
+    defaults.setValue("FrameCacheMegabytesUserDefault", 256);
+    auto delegate = makeDelegate();
+    ASSERT_EQ(delegate->launch(), std::nullopt);
+    EXPECT_EQ(FrameCache::shared().budget(), size_t(256) << 20);
+    FrameCache::shared().setBudget(FrameCache::kDefaultBudgetBytes);
 }
