@@ -205,43 +205,46 @@ void playAndCount(benchmark::State &state, std::vector<std::unique_ptr<KLVMovieV
     state.counters["cpu_percent_of_wall"] = cpu / elapsed * 100.0;
 }
 
-void BM_DualPlayback_1080p60(benchmark::State &state)
+// Opens `count` viewers on one clip; empty (and the benchmark marked as
+// skipped) when the clip cannot be opened.
+std::vector<std::unique_ptr<KLVMovieView>> openViews(benchmark::State &state, const QString &clip,
+                                                     int count)
 {
     std::vector<std::unique_ptr<KLVMovieView>> views;
-    for (int i = 0; i < 2; ++i) {
-        auto v = openView(clip1080p60(), QSize(800, 450));
+    for (int i = 0; i < count; ++i) {
+        auto v = openView(clip, QSize(800, 450));
         if (!v) {
             state.SkipWithError("cannot open the clip");
-            return;
+            return {};
         }
         views.push_back(std::move(v));
     }
+    return views;
+}
+
+void BM_DualPlayback_1080p60(benchmark::State &state)
+{
+    auto views = openViews(state, clip1080p60(), 2);
+    if (views.empty())
+        return;
     for (auto _ : state)
         playAndCount(state, views, 10.0);
 }
 
 void BM_SinglePlayback_1080p60(benchmark::State &state)
 {
-    std::vector<std::unique_ptr<KLVMovieView>> views;
-    auto v = openView(clip1080p60(), QSize(800, 450));
-    if (!v) {
-        state.SkipWithError("cannot open the clip");
+    auto views = openViews(state, clip1080p60(), 1);
+    if (views.empty())
         return;
-    }
-    views.push_back(std::move(v));
     for (auto _ : state)
         playAndCount(state, views, 5.0);
 }
 
 void BM_SlowPlayback_720p240(benchmark::State &state)
 {
-    std::vector<std::unique_ptr<KLVMovieView>> views;
-    auto v = openView(clip720p240(), QSize(800, 450));
-    if (!v) {
-        state.SkipWithError("cannot open the clip");
+    auto views = openViews(state, clip720p240(), 1);
+    if (views.empty())
         return;
-    }
-    views.push_back(std::move(v));
     for (auto _ : state)
         playAndCount(state, views, 8.0);
     state.counters["rate"] = views.front()->player()->asset().suggestedPlaybackRate();

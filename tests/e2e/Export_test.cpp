@@ -9,13 +9,12 @@
 #include "support/MediaFixtures.h"
 #include "support/TempHome.h"
 
+#include "support/ScriptedRun.h"
 #include <QFile>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QStandardPaths>
-#include "support/ScriptedRun.h"
 
 #include <gtest/gtest.h>
 
@@ -24,11 +23,6 @@
 using namespace movara::test;
 
 namespace {
-
-QString programPath()
-{
-    return QStringLiteral(MOVARA_BINARY_DIR "/src/app/movara");
-}
 
 QJsonObject readJson(const QString &path)
 {
@@ -124,10 +118,8 @@ QImage imageInPdf(const QByteArray &pdf)
 
 TEST(ExportEndToEnd, JpegAndPdfHoldTheViewersAsTheWindowShowsThem)
 {
-    if (!QFile::exists(programPath()))
-        GTEST_SKIP() << "the program is not built: " << qPrintable(programPath());
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-    ASSERT_FALSE(xvfb.isEmpty()) << "xvfb-run is needed for the end-to-end tests";
+    if (!QFile::exists(movaraProgramPath()))
+        GTEST_SKIP() << "the program is not built: " << qPrintable(movaraProgramPath());
 
     TempHome home;
     const QString a = fixturePath(Fixture::H264BFrames);

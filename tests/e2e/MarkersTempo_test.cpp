@@ -4,12 +4,11 @@
 #include "support/MediaFixtures.h"
 #include "support/TempHome.h"
 
+#include "support/ScriptedRun.h"
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
-#include <QStandardPaths>
-#include "support/ScriptedRun.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +16,8 @@ using namespace movara::test;
 
 TEST(MarkersEndToEnd, KeysSetMarkersOneFourSevenAndTheTempoShows)
 {
-    const QString program = QStringLiteral(MOVARA_BINARY_DIR "/src/app/movara");
-    if (!QFile::exists(program))
-        GTEST_SKIP() << "the program is not built: " << qPrintable(program);
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-    ASSERT_FALSE(xvfb.isEmpty()) << "xvfb-run is needed for the end-to-end tests";
+    if (!QFile::exists(movaraProgramPath()))
+        GTEST_SKIP() << "the program is not built: " << qPrintable(movaraProgramPath());
 
     TempHome home;
     const QString clip = fixturePath(Fixture::H264BFrames); // 30 fps, 3 s

@@ -4,25 +4,19 @@
 #include "support/MediaFixtures.h"
 #include "support/TempHome.h"
 
+#include "support/ScriptedRun.h"
 #include <QFile>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
-#include "support/ScriptedRun.h"
 
 #include <gtest/gtest.h>
 
 using namespace movara::test;
 
 namespace {
-
-QString programPath()
-{
-    return QStringLiteral(MOVARA_BINARY_DIR "/src/app/movara");
-}
 
 // The frame number shown inside a viewer's picture rectangle of the capture.
 int frameShown(const QImage &capture, const QJsonObject &viewer)
@@ -39,10 +33,8 @@ int frameShown(const QImage &capture, const QJsonObject &viewer)
 
 TEST(ViewersEndToEnd, TwoClipsFromTheCommandLineStepToTheExpectedFrames)
 {
-    if (!QFile::exists(programPath()))
-        GTEST_SKIP() << "the program is not built: " << qPrintable(programPath());
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-    ASSERT_FALSE(xvfb.isEmpty()) << "xvfb-run is needed for the end-to-end tests";
+    if (!QFile::exists(movaraProgramPath()))
+        GTEST_SKIP() << "the program is not built: " << qPrintable(movaraProgramPath());
 
     TempHome home; // the program's settings, data bundle and logs stay in here
     const QString a = fixturePath(Fixture::H264BFrames);
