@@ -9,7 +9,7 @@ packages=(
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev libavfilter-dev
   ffmpeg libsqlite3-dev sqlite3
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdg-utils yt-dlp imagemagick fonts-dejavu-core
+  xvfb xauth xdotool xdg-utils yt-dlp imagemagick fonts-dejavu-core
 )
 
 missing=()

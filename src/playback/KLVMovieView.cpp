@@ -92,14 +92,7 @@ KLVMovieView::KLVMovieView(QWidget *parent) : QWidget(parent)
                        [this](const Notification &n) { removeMovieIfLoaded(n); });
     centre.addObserver(this, nn::kVideoWasTrimmed,
                        [this](const Notification &n) { updateTrimmedVideo(n); });
-    centre.addObserver(this, nn::kDrawingToolChanged, [this](const Notification &n) {
-        bool ok = false;
-        const int id = n.userInfo.value(nn::kToolIdentifierKey).toInt(&ok);
-        if (ok && id >= 1 && id <= 7) {
-            m_activeTool = id - 1;
-            emit pointerInsideChanged(m_pointerInside);
-        }
-    });
+    observeDrawingSettings();
 }
 
 KLVMovieView::~KLVMovieView()
@@ -216,6 +209,7 @@ void KLVMovieView::resetPlayerState()
 
 QStringList KLVMovieView::removeAllShapes(bool notifyStack)
 {
+    endGesture();
     QStringList names;
     while (!m_canvas.shapes().empty()) {
         const QString name = m_canvas.shapes().back()->name();
@@ -673,14 +667,6 @@ void KLVMovieView::leaveEvent(QEvent *event)
     QWidget::leaveEvent(event);
     m_pointerInside = false;
     emit pointerInsideChanged(false);
-}
-
-void KLVMovieView::mousePressEvent(QMouseEvent *event)
-{
-    QWidget::mousePressEvent(event);
-    emit activated();
-    NotificationCenter::defaultCenter().postOnMainQueue(nn::kMovieViewWasActivated,
-                                                        QVariant::fromValue<QObject *>(this));
 }
 
 void KLVMovieView::changeEvent(QEvent *event)

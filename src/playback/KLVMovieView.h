@@ -20,6 +20,7 @@
 #include "ViewerLayout.h"
 #include "ViewerPlayer.h"
 #include "drawing/DrawingCanvas.h"
+#include "drawing/DrawingGesture.h"
 
 #include <QImage>
 #include <QPointer>
@@ -72,6 +73,9 @@ public:
     // The visible part of the picture and its bounds (before turning), in the
     // container's coordinates.
     QRectF visibleMovieRect() const;
+    // The area the turned picture covers, in the view's coordinates (the
+    // drawing canvas lies on it).
+    QRectF containerRect() const;
     QRectF movieBounds() const;
 
     void createCenteredTextDisplayOverlayLayerwithString(const QString &text);
@@ -99,8 +103,19 @@ public:
     // when asked to. Answers the names removed.
     QStringList removeAllShapes(bool notifyStack);
 
-    // Drawing tool identifier minus one (0 = hand).
+    // Drawing tool identifier minus one (0 = hand). Setting it changes the
+    // cursor; a drawing tool hides the overlay controls.
     int activeTool() const { return m_activeTool; }
+    void setActiveTool(int tool);
+    QColor drawingLineColor() const { return m_drawingLineColor; }
+    QColor shadowColor() const { return m_shadowColor; }
+    double drawingLineThickness() const { return m_drawingLineThickness; }
+    // The shape being drawn with the mouse, or null.
+    KLVShapeLayer *drawingLayer() const { return m_gesture.shapeInProgress(); }
+    // A hand-tool drag is panning the picture.
+    bool isPanning() const { return m_dragging; }
+    // The drawing canvas's point (y up, whole numbers) under a view position.
+    QPointF canvasPointForViewPoint(const QPointF &v) const;
     bool pointerInside() const { return m_pointerInside; }
 
     // Dragging and dropping, apart from the widget events so they can be tested.
@@ -131,6 +146,8 @@ protected:
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
@@ -141,9 +158,16 @@ private:
     void loadDetached(const QString &path, bool fromDrag);
     QString writeDroppedImage(const QByteArray &data, const QString &extension);
     void removeScratchFile();
-    QRectF containerRect() const;
     QImage pictureForPainting(QSize size);
     bool darkAppearance() const;
+    // Drawing (KLVMovieViewDrawing.cpp).
+    void observeDrawingSettings();
+    void changeDrawingTool(const Notification &n);
+    void changeLineColor(const Notification &n);
+    void changeLineThickness(const Notification &n);
+    NewShapeSetup newShapeSetup() const;
+    void endGesture();
+    void panTo(const QPointF &v);
 
     KLVMovieViewDelegate *m_delegate = nullptr;
     KLVDrawnItemStack *m_stack = nullptr;
@@ -165,6 +189,12 @@ private:
     QString m_centeredText;
     int m_activeTool = 0;
     bool m_pointerInside = false;
+    DrawingGesture m_gesture{m_canvas};
+    QColor m_drawingLineColor;
+    QColor m_shadowColor;
+    double m_drawingLineThickness = 0.0;
+    bool m_dragging = false;
+    QPointF m_dragStartPoint;
 
     // The last picture converted for painting, reused while nothing changed.
     QImage m_picture;

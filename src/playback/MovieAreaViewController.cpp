@@ -1,7 +1,10 @@
 #include "MovieAreaViewController.h"
 
 #include "ActiveViewerCommands.h"
+#include "DrawingToolSelection.h"
+#include "DrawingToolbox.h"
 #include "PlaybackShortcuts.h"
+#include "drawing/DrawingTools.h"
 
 #include "KLVDrawnItemStack.h"
 #include "PlaybackNotifications.h"
@@ -146,6 +149,9 @@ MovieAreaViewController::MovieAreaViewController(QObject *parent) : QObject(pare
     auto *column = new QVBoxLayout(m_view);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    m_toolbox = new DrawingToolbox(m_view);
+    column->addWidget(m_toolbox);
+    m_toolSelection = new DrawingToolSelection(m_toolbox, this);
     m_split = new KLVSplitView(m_view);
     column->addWidget(m_split, 1);
 
@@ -186,7 +192,8 @@ MovieAreaViewController::MovieAreaViewController(QObject *parent) : QObject(pare
     if (UserDefaults::standard().boolForKey(defaults::kShowVideosInBlackAndWhite))
         toggleBlackAndWhiteMode();
 
-    // 4. Toolbox off until a movie loads; observers.
+    // 4. Custom colour hidden; toolbox off until a movie loads; observers.
+    m_toolbox->setHideCustomColorButton(true);
     enableToolboxItems(false);
     auto &centre = NotificationCenter::defaultCenter();
     centre.addObserver(this, nn::kMovieDidLoadIntoPlayer,
@@ -244,6 +251,7 @@ MovieAreaViewController::~MovieAreaViewController()
 
 void MovieAreaViewController::setDrawnItemStack(KLVDrawnItemStack *stack)
 {
+    m_stack = stack;
     m_left->movieView()->setDrawnItemStack(stack);
     m_right->movieView()->setDrawnItemStack(stack);
 }
@@ -435,13 +443,25 @@ bool MovieAreaViewController::perform(const QString &action)
         {QStringLiteral("goToPreviousVideoMarker"),
          &MovieAreaViewController::goToPreviousVideoMarker},
     };
-    const QString marker = QStringLiteral("addOrRemoveVideoMarker:");
-    if (action.startsWith(marker)) {
+    // Commands with a number after the colon.
+    const qsizetype colon = action.indexOf(QLatin1Char(':'));
+    if (colon > 0) {
+        const QStringView name = QStringView(action).left(colon + 1);
         bool ok = false;
-        const int n = action.mid(marker.size()).toInt(&ok);
-        if (!ok || n <= 0)
+        const int n = QStringView(action).mid(colon + 1).toInt(&ok);
+        if (!ok)
             return false;
-        addOrRemoveVideoMarker(n);
+        namespace dt = drawingtools;
+        if (name == QLatin1String("addOrRemoveVideoMarker:") && n > 0)
+            addOrRemoveVideoMarker(n);
+        else if (name == QLatin1String("setDrawingTool:"))
+            m_toolSelection->setDrawingToolFromTag(dt::tagForToolId(n));
+        else if (name == QLatin1String("setLineThickness:"))
+            m_toolSelection->setLineThicknessFromTag(dt::tagForThicknessId(n));
+        else if (name == QLatin1String("setLineColor:"))
+            m_toolSelection->setLineColorFromTag(dt::tagForColorId(n));
+        else
+            return false;
         return true;
     }
     const auto it = commands.constFind(action);
@@ -554,6 +574,7 @@ void MovieAreaViewController::flagsChanged(Qt::KeyboardModifiers modifiers)
 void MovieAreaViewController::enableToolboxItems(bool enabled)
 {
     m_toolboxEnabled = enabled;
+    m_toolbox->enableToolboxItems(enabled);
 }
 
 KLVMoviePlayerViewController *MovieAreaViewController::sameVideoPeer(const Notification &n) const
@@ -639,8 +660,11 @@ void MovieAreaViewController::clone(KLVMoviePlayerViewController *from,
         return;
     to->setZoomLevelIndex(src->zoomLevelIndex(), true);
     to->setScrollOffset(src->scrollOffset(), true);
-    for (auto &shape : src->drawingCanvas().copyShapes())
+    // The copies are new drawings of their own: each takes a fresh name.
+    for (auto &shape : src->drawingCanvas().copyShapes()) {
+        shape->setName(m_stack ? m_stack->getLayerNameAndAddLayerToStack() : QString());
         to->movieView()->drawingCanvas().addShape(std::move(shape));
+    }
     to->movieView()->update();
 }
 
@@ -739,8 +763,9 @@ UIValidation MovieAreaViewController::validateUserInterfaceItem(const QString &a
         v.enabled = any && !image;
         return v;
     }
-    if (action == QLatin1String("setDrawingTool") || action == QLatin1String("setLineThickness") ||
-        action == QLatin1String("setLineColor") || action == QLatin1String("swapVideoPanes"))
+    const QString base = action.section(QLatin1Char(':'), 0, 0);
+    if (base == QLatin1String("setDrawingTool") || base == QLatin1String("setLineThickness") ||
+        base == QLatin1String("setLineColor") || action == QLatin1String("swapVideoPanes"))
         return on(any);
     if (action == QLatin1String("toggleBlackAndWhiteMode"))
         return UIValidation{true, blackAndWhiteModeIsEnabled(), {}};

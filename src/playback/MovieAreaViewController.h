@@ -33,6 +33,8 @@ class QShortcut;
 namespace movara {
 
 class ActiveViewerCommands;
+class DrawingToolbox;
+class DrawingToolSelection;
 class KLVDrawnItemStack;
 
 // The divider between the two viewers: a two-colour gradient with a grip and
@@ -105,8 +107,9 @@ public:
     UIValidation validateVideoMarkerMenuItem(int n) const;
     void updateMarkerDisplay();
     // Runs a command by its action name as validateUserInterfaceItem() takes
-    // it ("addOrRemoveVideoMarker:3" for marker 3); false for a name this
-    // area does not perform.
+    // it ("addOrRemoveVideoMarker:3" for marker 3; "setDrawingTool:2",
+    // "setLineThickness:1" and "setLineColor:5" for the Tools menu's items
+    // by identifier); false for a name this area does not perform.
     bool perform(const QString &action);
     ActiveViewerCommands *activeViewerCommands() const { return m_activeCommands; }
 
@@ -140,6 +143,8 @@ public:
     // Toolbox (drawing tools) enabled once a movie has loaded.
     bool toolboxEnabled() const { return m_toolboxEnabled; }
     void enableToolboxItems(bool enabled);
+    DrawingToolbox *toolbox() const { return m_toolbox; }
+    DrawingToolSelection *drawingToolSelection() const { return m_toolSelection; }
 
     // KLVMoviePlayerViewControllerDelegate
     void moviePlayerViewControllerDidChangeVolumeSettings(const Notification &n) override;
@@ -171,6 +176,9 @@ private:
     KLVMoviePlayerViewController *m_right = nullptr;
     ActiveViewerCommands *m_activeCommands = nullptr;
     KLVMoviePlayerViewController *m_lastPressed = nullptr;
+    DrawingToolbox *m_toolbox = nullptr;
+    DrawingToolSelection *m_toolSelection = nullptr;
+    KLVDrawnItemStack *m_stack = nullptr;
     bool m_toolboxEnabled = false;
     double m_bodyDividerPosition = 0;
     std::function<bool()> m_outlineHasFocus;

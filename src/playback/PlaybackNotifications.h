@@ -17,8 +17,6 @@ inline const QString kRemoveMovieFromPlayer = QStringLiteral("RemoveMovieFromPla
 inline const QString kVideoWasTrimmed = QStringLiteral("VideoWasTrimmedNotification");
 inline const QString kTrimNewFilePathKey = QStringLiteral("TrimNewFilePathDictionaryKey");
 inline const QString kTrimNewVideoObjectKey = QStringLiteral("TrimNewVideoObjectDictionaryKey");
-inline const QString kDrawingToolChanged = QStringLiteral("DrawingToolChangedNotification");
-inline const QString kToolIdentifierKey = QStringLiteral("ToolIdentifier");
 inline const QString kCustomViewsNeedRedrawing =
     QStringLiteral("CustomViewsNeedRedrawingNotification");
 inline const QString kPlayVideoInPlayer = QStringLiteral("PlayVideoInPlayerNotification");

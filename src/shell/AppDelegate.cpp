@@ -5,6 +5,7 @@
 #include "MainWindowController.h"
 #include "PreferencesDialog.h"
 #include "ShortcutsHelpDialog.h"
+#include "drawing/DrawingTools.h"
 #include "export/MovieExportController.h"
 #include "export/ScreenshotExporter.h"
 #include "media/FrameCache.h"
@@ -91,8 +92,10 @@ std::optional<int> AppDelegate::launch()
         m_alerts.runModal(alert);
         return 1;
     }
-    if (m_mainWindowController)
+    if (m_mainWindowController) {
         m_mainWindowController->showWindow();
+        restoreDrawingChoice();
+    }
 
     showDatabaseUpgradedAlertIfNeeded();
 
@@ -145,6 +148,62 @@ void AppDelegate::createMainWindow()
     m_mainMenu->addResponder({[this](const QString &a) { return validateMenuItem(a); },
                               [this](const QString &a) { performMenuAction(a); }});
     m_mainMenu->validateAll();
+    observeDrawingChoice();
+}
+
+void AppDelegate::observeDrawingChoice()
+{
+    namespace dt = drawingtools;
+    // Each announcement moves the check mark of its menu group to the item
+    // whose name it carries.
+    struct Group
+    {
+        QString notification;
+        QString nameKey;
+        QString action;
+        int first;
+        int last;
+        QString (*name)(int);
+    };
+    const Group groups[] = {
+        {dt::kDrawingToolChanged, dt::kToolIdentifierKey, QStringLiteral("setDrawingTool:"), 1,
+         dt::kToolCount, &dt::toolName},
+        {dt::kLineThicknessChanged, dt::kLineThicknessNameKey, QStringLiteral("setLineThickness:"),
+         1, dt::kThicknessCount, &dt::thicknessName},
+        {dt::kLineColorChanged, dt::kLineColorNameKey, QStringLiteral("setLineColor:"), 0,
+         dt::kPresetColorCount, &dt::colorName},
+    };
+    for (const Group &g : groups) {
+        m_center.addObserver(this, g.notification, [this, g](const Notification &n) {
+            // Only the custom colour's value changed: the choice is the same.
+            if (!n.userInfo.contains(g.nameKey))
+                return;
+            const QString chosen = n.userInfo.value(g.nameKey).toString();
+            for (int id = g.first; id <= g.last; ++id)
+                if (QAction *item = m_mainMenu
+                                        ? m_mainMenu->itemForAction(g.action + QString::number(id))
+                                        : nullptr)
+                    item->setChecked(g.name(id) == chosen);
+        });
+    }
+}
+
+void AppDelegate::restoreDrawingChoice()
+{
+    MovieAreaViewController *area = m_mainWindowController->movieAreaViewController();
+    if (!area)
+        return;
+    // Each stored choice in range runs the whole chain once, as if its menu
+    // item had been chosen: toolbox, defaults, viewers and check marks.
+    const qint64 tool = m_defaults.integerForKey(defaults::kSelectedToolboxTool);
+    if (tool >= 1 && tool <= drawingtools::kToolCount)
+        area->perform(QStringLiteral("setDrawingTool:%1").arg(tool));
+    const qint64 thickness = m_defaults.integerForKey(defaults::kSelectedLineWidth);
+    if (thickness >= 1 && thickness <= drawingtools::kThicknessCount)
+        area->perform(QStringLiteral("setLineThickness:%1").arg(thickness));
+    const qint64 color = m_defaults.integerForKey(defaults::kSelectedLineColor);
+    if (color >= 0 && color <= drawingtools::kPresetColorCount)
+        area->perform(QStringLiteral("setLineColor:%1").arg(color));
 }
 
 void AppDelegate::addWindowResponders()
@@ -188,7 +247,11 @@ void AppDelegate::addWindowResponders()
         "goToPreviousVideoMarker",
     };
     const auto isAreaAction = [](const QString &a) {
-        return areaActions.contains(a) || a.startsWith(QLatin1String("addOrRemoveVideoMarker:"));
+        static const QStringList numbered = {
+            "addOrRemoveVideoMarker:", "setDrawingTool:", "setLineThickness:", "setLineColor:"};
+        return areaActions.contains(a) ||
+               std::any_of(numbered.cbegin(), numbered.cend(),
+                           [&a](const QString &prefix) { return a.startsWith(prefix); });
     };
     m_mainMenu->addResponder(
         {[area, isAreaAction](const QString &a) -> std::optional<UIValidation> {

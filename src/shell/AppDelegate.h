@@ -73,6 +73,10 @@ private:
     bool performDocumentsMove();
     void createMainWindow();
     void addWindowResponders();
+    // Check marks of the Tools menu follow the drawing choice.
+    void observeDrawingChoice();
+    // Applies the stored tool, thickness and colour at launch.
+    void restoreDrawingChoice();
     void showDatabaseUpgradedAlertIfNeeded();
     void toggleBooleanDefault(const QString &key);
 

@@ -1,8 +1,9 @@
 #include "MainWindowController.h"
 
 #include "export/ExportTestCommands.h"
-#include "playback/MarkerTestCommands.h"
 #include "platform/NotificationCenter.h"
+#include "playback/DrawingTestCommands.h"
+#include "playback/MarkerTestCommands.h"
 #include "playback/MovieAreaViewController.h"
 #include "playback/PlaybackNotifications.h"
 #include "playback/SplitConstraints.h"
@@ -58,6 +59,22 @@ private:
     KLVMainWindowSplitView *m_split;
     double m_grab = 0;
 };
+
+// Runs one feature's test-script commands and answers in the script's terms.
+template <class Commands>
+ViewerTestScript::Outcome scriptOutcome(MovieAreaViewController *area, QWidget *window,
+                                        const QStringList &words, QString *error)
+{
+    switch (Commands::run(area, window, words, error)) {
+    case Commands::Outcome::Done:
+        return ViewerTestScript::Outcome::Done;
+    case Commands::Outcome::Failed:
+        return ViewerTestScript::Outcome::Failed;
+    case Commands::Outcome::NotMine:
+        break;
+    }
+    return ViewerTestScript::Outcome::NotMine;
+}
 
 } // namespace
 
@@ -251,21 +268,12 @@ void MainWindowController::showWindow()
         // End-to-end tests drive the shown window through a script (a testing aid).
         ViewerTestScript::setExtension([area = m_movieArea, window = m_window.data()](
                                            const QStringList &words, QString *error) {
-            switch (MarkerTestCommands::run(area, window, words, error)) {
-            case MarkerTestCommands::Outcome::Done:
-                return ViewerTestScript::Outcome::Done;
-            case MarkerTestCommands::Outcome::Failed:
-                return ViewerTestScript::Outcome::Failed;
-            case MarkerTestCommands::Outcome::NotMine:
-                break;
-            }
-            switch (ExportTestCommands::run(area, window, words, error)) {
-            case ExportTestCommands::Outcome::Done:
-                return ViewerTestScript::Outcome::Done;
-            case ExportTestCommands::Outcome::Failed:
-                return ViewerTestScript::Outcome::Failed;
-            case ExportTestCommands::Outcome::NotMine:
-                break;
+            for (const auto &commands :
+                 {&scriptOutcome<MarkerTestCommands>, &scriptOutcome<DrawingTestCommands>,
+                  &scriptOutcome<ExportTestCommands>}) {
+                const ViewerTestScript::Outcome outcome = commands(area, window, words, error);
+                if (outcome != ViewerTestScript::Outcome::NotMine)
+                    return outcome;
             }
             return ViewerTestScript::Outcome::NotMine;
         });
