@@ -121,8 +121,20 @@ QString kindOf(const KLVShapeLayer &shape)
     return QStringLiteral("Shape");
 }
 
-DrawingTestCommands::Outcome shapes(MovieAreaViewController *area, const QStringList &words,
-                                    QString *error)
+// The label's rectangle in the window's coordinates.
+QJsonArray labelRectInWindow(const KLVMovieView *view, QWidget *window, const DegreeLabel &label)
+{
+    const QRectF c = view->containerRect();
+    const QPointF topLeft(c.left() + label.origin.x(),
+                          c.bottom() - label.origin.y() - label.size.height());
+    const QPointF inWindow =
+        window ? QPointF(view->mapTo(window, QPoint(0, 0))) + topLeft : topLeft;
+    return {qRound(inWindow.x()), qRound(inWindow.y()), qRound(label.size.width()),
+            qRound(label.size.height())};
+}
+
+DrawingTestCommands::Outcome shapes(MovieAreaViewController *area, QWidget *window,
+                                    const QStringList &words, QString *error)
 {
     using Outcome = DrawingTestCommands::Outcome;
     if (words.size() != 2) {
@@ -132,11 +144,14 @@ DrawingTestCommands::Outcome shapes(MovieAreaViewController *area, const QString
     QJsonObject out;
     for (const QString side : {QStringLiteral("left"), QStringLiteral("right")}) {
         QJsonArray list;
-        for (const auto &shape : viewNamed(area, side)->drawingCanvas().shapes()) {
+        const KLVMovieView *view = viewNamed(area, side);
+        for (const auto &shape : view->drawingCanvas().shapes()) {
             QJsonObject o;
             o[QStringLiteral("kind")] = kindOf(*shape);
             o[QStringLiteral("name")] = shape->name();
             o[QStringLiteral("label")] = shape->label() ? shape->label()->text : QString();
+            if (shape->label())
+                o[QStringLiteral("labelRect")] = labelRectInWindow(view, window, *shape->label());
             list.append(o);
         }
         out[side] = list;
@@ -174,7 +189,7 @@ DrawingTestCommands::Outcome DrawingTestCommands::run(MovieAreaViewController *a
         return mouse(area, words, error);
     }
     if (command == QLatin1String("shapes"))
-        return shapes(area, words, error);
+        return shapes(area, window, words, error);
     return Outcome::NotMine;
 }
 

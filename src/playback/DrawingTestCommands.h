@@ -11,7 +11,8 @@
 //                                     left) of that viewer's picture, with the
 //                                     named modifier keys held
 //   shapes PATH                       JSON: for each viewer the shapes on its
-//                                     canvas (kind, label text)
+//                                     canvas (kind, name, label text and the
+//                                     label's rectangle in the window)
 //
 // Threads: main thread only.
 

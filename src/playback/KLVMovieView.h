@@ -99,6 +99,7 @@ public:
     QTransform playerLayerTransform() const { return m_transform; }
 
     DrawingCanvas &drawingCanvas() { return m_canvas; }
+    const DrawingCanvas &drawingCanvas() const { return m_canvas; }
     // Removes every shape, last to first, giving the names back to the stack
     // when asked to. Answers the names removed.
     QStringList removeAllShapes(bool notifyStack);

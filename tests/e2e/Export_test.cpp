@@ -1,11 +1,9 @@
 // End to end: the real program opens two clips under a virtual X display,
-// steps them, and through its test script exports a JPEG screenshot and
-// prints to a PDF file. Both must hold the capture area exactly as the
-// window shows it, with each viewer's frame in its place.
-//
-// Drawing a line needs mouse drawing, which the program does not have yet;
-// the drawings' part of the picture is covered by the widget tests of the
-// capture (it is the same widget rendering).
+// steps them, a line is drawn over the left one with the real pointer, and
+// through its test script it exports a JPEG screenshot and prints to a PDF
+// file. Both must hold the capture area exactly as the window shows it,
+// with each viewer's frame and the red line in their places.
+#include "support/CaptureChecks.h"
 #include "support/MediaFixtures.h"
 #include "support/TempHome.h"
 
@@ -23,19 +21,6 @@
 using namespace movara::test;
 
 namespace {
-
-QJsonObject readJson(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll()).object()
-                                       : QJsonObject();
-}
-
-QRect rectOf(const QJsonObject &o)
-{
-    return QRect(o[QStringLiteral("x")].toInt(), o[QStringLiteral("y")].toInt(),
-                 o[QStringLiteral("width")].toInt(), o[QStringLiteral("height")].toInt());
-}
 
 // The frame number inside `r` of a picture.
 int frameShown(const QImage &picture, const QRect &r)
@@ -139,6 +124,9 @@ TEST(ExportEndToEnd, JpegAndPdfHoldTheViewersAsTheWindowShowsThem)
         f.write(QStringLiteral("wait-ready 30000\n"
                                "zoom left 0\nzoom right 0\n"
                                "step left 4\nstep right 9\n"
+                               "tool 2\n"
+                               "mouse left down 0.2 0.8\nmouse left move 0.5 0.5\n"
+                               "mouse left up 0.8 0.2\n"
                                "capture-rect %1\n"
                                "grab %2\ndescribe %3\n"
                                "export-jpeg %4\nprint-pdf %5\nquit\n")
@@ -154,17 +142,17 @@ TEST(ExportEndToEnd, JpegAndPdfHoldTheViewersAsTheWindowShowsThem)
         GTEST_SKIP() << "the program's test script does not run the export commands";
     EXPECT_EQ(run.exitCode, 0) << output.constData();
 
-    const QRect captureArea = rectOf(readJson(area));
-    const QJsonObject viewers = readJson(layout);
+    const QRect captureArea = rectFromJson(readJsonFile(area));
+    const QJsonObject viewers = readJsonFile(layout);
     const QImage window(capture);
     ASSERT_FALSE(window.isNull()) << output.constData();
     ASSERT_FALSE(captureArea.isEmpty());
     const QImage onScreen = window.copy(captureArea);
     // Each viewer's picture, relative to the capture area.
     const QRect left =
-        rectOf(viewers[QStringLiteral("left")].toObject()).translated(-captureArea.topLeft());
-    const QRect right =
-        rectOf(viewers[QStringLiteral("right")].toObject()).translated(-captureArea.topLeft());
+        rectFromJson(viewers[QStringLiteral("left")].toObject()).translated(-captureArea.topLeft());
+    const QRect right = rectFromJson(viewers[QStringLiteral("right")].toObject())
+                            .translated(-captureArea.topLeft());
     const int leftFrame = factsOf(Fixture::H264BFrames).firstSourceFrame + 4;
     const int rightFrame = factsOf(Fixture::H264Ntsc).firstSourceFrame + 9;
     ASSERT_EQ(frameShown(onScreen, left), leftFrame);
@@ -183,8 +171,17 @@ TEST(ExportEndToEnd, JpegAndPdfHoldTheViewersAsTheWindowShowsThem)
              return f.open(QIODevice::ReadOnly) ? imageInPdf(f.readAll()) : QImage();
          }()},
     };
+    // Points on the line, relative to the capture area.
+    const QPoint onLine[] = {
+        left.topLeft() + QPoint(qRound(0.35 * left.width()), qRound(0.65 * left.height())),
+        left.topLeft() + QPoint(qRound(0.65 * left.width()), qRound(0.35 * left.height())),
+    };
+    for (const QPoint &p : onLine)
+        ASSERT_TRUE(drawingRedNear(onScreen, p)) << "the window shows no line at " << p.x();
     for (const Case &c : cases) {
         ASSERT_FALSE(c.picture.isNull()) << c.what << "\n" << output.constData();
+        for (const QPoint &p : onLine)
+            EXPECT_TRUE(drawingRedNear(c.picture, p)) << c.what << ": no line at " << p.x();
         EXPECT_EQ(c.picture.size(), onScreen.size()) << c.what;
         EXPECT_LT(meanDifference(c.picture, onScreen), 6.0) << c.what;
         EXPECT_EQ(frameShown(c.picture, left), leftFrame) << c.what;

@@ -1,13 +1,8 @@
 // The player controllers and the two-viewer area: settings stored and
 // mirrored when both viewers show one video, transforms and drawings,
 // swapping, loading refusals, menu validation.
-#include "ViewerTestSupport.h"
-#include "drawing/KLVShapeLayerLine.h"
-#include "platform/UserDefaults.h"
-#include "playback/KLVDrawnItemStack.h"
+#include "MovieAreaFixture.h"
 #include "playback/KLVSlider.h"
-#include "playback/MovieAreaViewController.h"
-#include "support/TempHome.h"
 
 #include <QLabel>
 #include <QSlider>
@@ -16,68 +11,6 @@
 
 using namespace movara;
 using namespace movara::test;
-
-namespace {
-
-struct Stack : KLVDrawnItemStack
-{
-    QStringList names;
-    int counter = 0;
-    QString getLayerNameAndAddLayerToStack() override
-    {
-        names << QStringLiteral("LayerNumber%1").arg(++counter);
-        return names.back();
-    }
-    void removeStackItemNamed(const QString &name) override { names.removeAll(name); }
-};
-
-class MovieAreaTest : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        defaults = std::make_unique<UserDefaults>(std::make_unique<QSettings>(
-            home.filePath(QStringLiteral("d.ini")), QSettings::IniFormat));
-        UserDefaults::setStandard(defaults.get());
-        MovieAreaViewController::setAlertHook(
-            [this](const QString &m, const QString &) { alerts << m; });
-        area = std::make_unique<MovieAreaViewController>();
-        area->setDrawnItemStack(&stack);
-        area->view()->resize(1000, 400);
-        area->view()->setAttribute(Qt::WA_DontShowOnScreen);
-        area->view()->show();
-    }
-    void TearDown() override
-    {
-        area.reset();
-        MovieAreaViewController::setAlertHook({});
-        UserDefaults::setStandard(nullptr);
-    }
-    // One shared (detached) video in both viewers.
-    VideoRef loadSameVideoInBoth()
-    {
-        const QString clip = fixturePath(Fixture::H264BFrames);
-        VideoRef v = VideoRef::owned(KLVCDVideo::createDetached(clip));
-        EXPECT_EQ(area->loadIntoLeftPlayerMovie(v, QUrl::fromLocalFile(clip), 0.0, true), 0);
-        EXPECT_EQ(area->loadIntoRightPlayerMovie(v, QUrl::fromLocalFile(clip), 0.0, true), 0);
-        EXPECT_TRUE(waitSettled(*area->leftController()->movieView()));
-        EXPECT_TRUE(waitSettled(*area->rightController()->movieView()));
-        return v;
-    }
-    void addShape(KLVMoviePlayerViewController *c)
-    {
-        auto line = std::make_unique<KLVShapeLayerLine>();
-        line->setName(stack.getLayerNameAndAddLayerToStack());
-        c->movieView()->drawingCanvas().addShape(std::move(line));
-    }
-    TempHome home;
-    std::unique_ptr<UserDefaults> defaults;
-    Stack stack;
-    QStringList alerts;
-    std::unique_ptr<MovieAreaViewController> area;
-};
-
-} // namespace
 
 TEST_F(MovieAreaTest, SameVideoInBothViewersStaysConsistent)
 {

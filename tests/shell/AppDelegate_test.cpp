@@ -1,7 +1,10 @@
 #include "media/FrameCache.h"
+#include "playback/KLVMovieView.h"
 #include "playback/MovieAreaViewController.h"
 #include "shell/AlertPresenter.h"
 #include "shell/AppDelegate.h"
+#include "shell/MainMenu.h"
+#include "shell/MainWindowController.h"
 #include "store/KLVCDImportData.h"
 #include "store/KLVCDVideo.h"
 #include "store/ManagedObjectContext.h"
@@ -37,7 +40,8 @@ public:
 struct Launched : ::testing::Test
 {
     test::TempHome home;
-    UserDefaults defaults{std::make_unique<QSettings>(home.filePath("movara.conf"), QSettings::IniFormat)};
+    UserDefaults defaults{
+        std::make_unique<QSettings>(home.filePath("movara.conf"), QSettings::IniFormat)};
     RecordingAlerts alerts;
     NotificationCenter center;
 
@@ -71,9 +75,10 @@ TEST_F(Launched, AnUpgradedStoreIsAnnouncedOnceWithTheVersion)
         KLVStoreStack stack(bundle());
         ASSERT_TRUE(stack.managedObjectContext());
     }
-    test::execSql(store(), {"ALTER TABLE VideoMarker RENAME COLUMN timeValueMilliseconds TO timeValue",
-                            "ALTER TABLE Video ADD COLUMN markerTimescale INTEGER",
-                            "PRAGMA user_version = 5"});
+    test::execSql(store(),
+                  {"ALTER TABLE VideoMarker RENAME COLUMN timeValueMilliseconds TO timeValue",
+                   "ALTER TABLE Video ADD COLUMN markerTimescale INTEGER",
+                   "PRAGMA user_version = 5"});
     auto delegate = makeDelegate();
     EXPECT_EQ(delegate->launch(), std::nullopt);
     ASSERT_EQ(alerts.shown.size(), 1);
@@ -139,15 +144,18 @@ TEST_F(Launched, AFailedSaveAtQuitAsksWhetherToQuitAnyway)
     QDir().mkpath(store() + "-journal");
 
     alerts.answers = {1};
-    EXPECT_EQ(delegate->applicationShouldTerminate(true), AppDelegate::TerminateReply::TerminateCancel);
+    EXPECT_EQ(delegate->applicationShouldTerminate(true),
+              AppDelegate::TerminateReply::TerminateCancel);
     ASSERT_EQ(alerts.shown.size(), 1);
     EXPECT_EQ(alerts.shown[0].messageText, "Could not save changes while quitting.  Quit anyway?");
     EXPECT_EQ(alerts.shown[0].buttons, (QStringList{"Quit anyway", "Cancel"}));
 
     alerts.answers = {0};
-    EXPECT_EQ(delegate->applicationShouldTerminate(true), AppDelegate::TerminateReply::TerminateNow);
+    EXPECT_EQ(delegate->applicationShouldTerminate(true),
+              AppDelegate::TerminateReply::TerminateNow);
     // A signal from the session never waits for a person.
-    EXPECT_EQ(delegate->applicationShouldTerminate(false), AppDelegate::TerminateReply::TerminateNow);
+    EXPECT_EQ(delegate->applicationShouldTerminate(false),
+              AppDelegate::TerminateReply::TerminateNow);
     EXPECT_EQ(alerts.shown.size(), 2);
     EXPECT_TRUE(test::todaysLog().contains("Error saving context: "));
 }
@@ -221,4 +229,57 @@ TEST_F(Launched, TheSharedFrameCacheTakesItsBudgetFromTheSettings)
     ASSERT_EQ(delegate->launch(), std::nullopt);
     EXPECT_EQ(FrameCache::shared().budget(), size_t(256) << 20);
     FrameCache::shared().setBudget(FrameCache::kDefaultBudgetBytes);
+}
+
+TEST_F(Launched, TheStoredDrawingChoiceIsAppliedAtLaunchAndTicksTheToolsMenu)
+{
+    // The drawing choice travels through the shared settings and centre.
+    UserDefaults::setStandard(&defaults);
+    struct Case
+    {
+        int tool, thickness, colour;
+        int activeTool;     // of the viewers after launch
+        QString toolTicked; // the ticked item, empty for none
+        QString thicknessTicked;
+        QString colourTicked;
+    } cases[] = {
+        {6, 12, 8, 5, "setDrawingTool:6", "", "setLineColor:8"},
+        {9, 1, 0, 0, "", "setLineThickness:1", "setLineColor:0"}, // out of range: hand stays
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.tool);
+        defaults.setValue("SelectedToolboxToolUserDefault", c.tool);
+        defaults.setValue("SelectedLineWidthUserDefault", c.thickness);
+        defaults.setValue("SelectedLineColorUserDefault", c.colour);
+        AppDelegate delegate(defaults, alerts, NotificationCenter::defaultCenter());
+        ASSERT_EQ(delegate.launch(), std::nullopt);
+        MovieAreaViewController *area = delegate.mainWindowController()->movieAreaViewController();
+        for (auto *controller : {area->leftController(), area->rightController()})
+            EXPECT_EQ(controller->movieView()->activeTool(), c.activeTool);
+
+        MainMenu *menu = delegate.mainMenu();
+        const struct
+        {
+            QString prefix;
+            int first, last;
+            QString ticked;
+        } groups[] = {{"setDrawingTool:", 1, 7, c.toolTicked},
+                      {"setLineThickness:", 1, 3, c.thicknessTicked},
+                      {"setLineColor:", 0, 8, c.colourTicked}};
+        for (const auto &g : groups)
+            for (int id = g.first; id <= g.last; ++id) {
+                const QString action = g.prefix + QString::number(id);
+                EXPECT_EQ(menu->itemForAction(action)->isChecked(), action == g.ticked)
+                    << action.toStdString();
+            }
+    }
+
+    // A later choice moves the tick.
+    AppDelegate delegate(defaults, alerts, NotificationCenter::defaultCenter());
+    ASSERT_EQ(delegate.launch(), std::nullopt);
+    delegate.mainWindowController()->movieAreaViewController()->perform("setDrawingTool:3");
+    EXPECT_TRUE(delegate.mainMenu()->itemForAction("setDrawingTool:3")->isChecked());
+    EXPECT_FALSE(delegate.mainMenu()->itemForAction("setDrawingTool:6")->isChecked());
+    EXPECT_EQ(defaults.integerForKey("SelectedToolboxToolUserDefault"), 3);
+    UserDefaults::setStandard(nullptr);
 }
