@@ -43,33 +43,27 @@ TEST(DrawingEndToEnd, ALineAndAnAngleDrawnWithTheMouseShowOnScreen)
     const QString layout = home.filePath(QStringLiteral("layout.json"));
     const QString shapes = home.filePath(QStringLiteral("shapes.json"));
     const QString script = home.filePath(QStringLiteral("script.txt"));
-    {
-        QFile f(script);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QStringLiteral("wait-ready 30000\n"
-                               "zoom left 0\nzoom right 0\n"
-                               "grab %1\n"
-                               "tool 2\n"
-                               "mouse left down 0.2 0.75\n"
-                               "mouse left move 0.4 0.55\n"
-                               "mouse left move 0.6 0.35\n"
-                               "mouse left up 0.6 0.35\n"
-                               "tool 6\n"
-                               // first arm straight down to the vertex
-                               "mouse right down 0.3 0.25\n"
-                               "mouse right move 0.3 0.5\n"
-                               "mouse right up 0.3 0.8\n"
-                               // the second arm follows the pointer; a click ends it
-                               "mouse right move 0.5 0.7\n"
-                               "mouse right move 0.8 0.8\n"
-                               "mouse right down 0.8 0.8\n"
-                               "mouse right up 0.8 0.8\n"
-                               "grab %2\ndescribe %3\nshapes %4\nquit\n")
-                    .arg(before, after, layout, shapes)
-                    .toUtf8());
-    }
-
-    const ScriptedRun run = runScriptUnderXvfb(script, {a, b});
+    const QString commands = QStringLiteral("wait-ready 30000\n"
+                                            "zoom left 0\nzoom right 0\n"
+                                            "grab %1\n"
+                                            "tool 2\n"
+                                            "mouse left down 0.2 0.75\n"
+                                            "mouse left move 0.4 0.55\n"
+                                            "mouse left move 0.6 0.35\n"
+                                            "mouse left up 0.6 0.35\n"
+                                            "tool 6\n"
+                                            // first arm straight down to the vertex
+                                            "mouse right down 0.3 0.25\n"
+                                            "mouse right move 0.3 0.5\n"
+                                            "mouse right up 0.3 0.8\n"
+                                            // the second arm follows the pointer; a click ends it
+                                            "mouse right move 0.5 0.7\n"
+                                            "mouse right move 0.8 0.8\n"
+                                            "mouse right down 0.8 0.8\n"
+                                            "mouse right up 0.8 0.8\n"
+                                            "grab %2\ndescribe %3\nshapes %4\nquit\n")
+                                 .arg(before, after, layout, shapes);
+    const ScriptedRun run = runScriptTextUnderXvfb(script, commands, {a, b});
     ASSERT_TRUE(run.started) << run.output.constData();
     ASSERT_TRUE(run.finished) << run.output.constData();
     EXPECT_EQ(run.exitCode, 0) << run.output.constData();

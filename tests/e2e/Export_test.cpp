@@ -118,23 +118,17 @@ TEST(ExportEndToEnd, JpegAndPdfHoldTheViewersAsTheWindowShowsThem)
     const QString jpeg = home.filePath(QStringLiteral("export shot.jpg"));
     const QString pdf = home.filePath(QStringLiteral("print.pdf"));
     const QString script = home.filePath(QStringLiteral("script.txt"));
-    {
-        QFile f(script);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QStringLiteral("wait-ready 30000\n"
-                               "zoom left 0\nzoom right 0\n"
-                               "step left 4\nstep right 9\n"
-                               "tool 2\n"
-                               "mouse left down 0.2 0.8\nmouse left move 0.5 0.5\n"
-                               "mouse left up 0.8 0.2\n"
-                               "capture-rect %1\n"
-                               "grab %2\ndescribe %3\n"
-                               "export-jpeg %4\nprint-pdf %5\nquit\n")
-                    .arg(area, capture, layout, jpeg, pdf)
-                    .toUtf8());
-    }
-
-    const movara::test::ScriptedRun run = movara::test::runScriptUnderXvfb(script, {a, b});
+    const QString commands = QStringLiteral("wait-ready 30000\n"
+                                            "zoom left 0\nzoom right 0\n"
+                                            "step left 4\nstep right 9\n"
+                                            "tool 2\n"
+                                            "mouse left down 0.2 0.8\nmouse left move 0.5 0.5\n"
+                                            "mouse left up 0.8 0.2\n"
+                                            "capture-rect %1\n"
+                                            "grab %2\ndescribe %3\n"
+                                            "export-jpeg %4\nprint-pdf %5\nquit\n")
+                                 .arg(area, capture, layout, jpeg, pdf);
+    const ScriptedRun run = runScriptTextUnderXvfb(script, commands, {a, b});
     ASSERT_TRUE(run.started) << run.output.constData();
     ASSERT_TRUE(run.finished) << run.output.constData();
     const QByteArray &output = run.output;

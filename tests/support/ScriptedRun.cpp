@@ -1,5 +1,6 @@
 #include "ScriptedRun.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -38,6 +39,19 @@ ScriptedRun runScriptUnderXvfb(const QString &scriptPath, const QStringList &fil
     run.output = p.readAll();
     run.exitCode = p.exitCode();
     return run;
+}
+
+ScriptedRun runScriptTextUnderXvfb(const QString &scriptPath, const QString &commands,
+                                   const QStringList &files)
+{
+    QFile f(scriptPath);
+    if (!f.open(QIODevice::WriteOnly) || f.write(commands.toUtf8()) < 0) {
+        ScriptedRun run;
+        run.output = "cannot write the script " + scriptPath.toUtf8();
+        return run;
+    }
+    f.close();
+    return runScriptUnderXvfb(scriptPath, files);
 }
 
 } // namespace movara::test

@@ -19,5 +19,9 @@ QString movaraProgramPath();
 
 // Blocks until the program quits (or two minutes pass, when it is killed).
 ScriptedRun runScriptUnderXvfb(const QString &scriptPath, const QStringList &files);
+// The same with the script's commands given as text, written to scriptPath
+// first (a run that could not write it did not start).
+ScriptedRun runScriptTextUnderXvfb(const QString &scriptPath, const QString &commands,
+                                   const QStringList &files);
 
 } // namespace movara::test
