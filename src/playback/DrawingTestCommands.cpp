@@ -87,6 +87,11 @@ DrawingTestCommands::Outcome mouse(MovieAreaViewController *area, const QStringL
     const QRectF picture = view->containerRect();
     const QPointF local(picture.left() + fx * picture.width(),
                         picture.top() + fy * picture.height());
+    if (!QRectF(view->rect()).contains(local)) {
+        // The real pointer would land on whatever covers that spot instead.
+        *error = QStringLiteral("%1 %2 lies outside the %3 viewer").arg(fx).arg(fy).arg(words[1]);
+        return Outcome::Failed;
+    }
     const QPoint global = view->mapToGlobal(local.toPoint());
 
     QStringList args;
