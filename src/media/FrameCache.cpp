@@ -25,7 +25,7 @@ void FrameCache::setBudget(size_t bytes)
 {
     std::lock_guard lock(m_mutex);
     m_budget = bytes;
-    evictLocked(0, 0);
+    evictLocked(Victim{});
 }
 
 size_t FrameCache::budget() const
@@ -46,43 +46,77 @@ int FrameCache::sourceCount() const
     return static_cast<int>(m_sources.size());
 }
 
-bool FrameCache::farthestLocked(uint64_t &source, int &index, int &distance) const
+int64_t FrameCache::rank(int distance, bool compact)
+{
+    return compact ? distance : int64_t(distance) * kCompactReach;
+}
+
+bool FrameCache::farthestLocked(Victim &victim, int64_t &score) const
 {
     bool found = false;
-    distance = -1;
-    for (const auto &[id, s] : m_sources) {
-        if (s.frames.empty())
-            continue;
-        const int low = s.frames.begin()->first;
-        const int high = s.frames.rbegin()->first;
-        const int dLow = std::abs(s.playhead - low);
-        const int dHigh = std::abs(high - s.playhead);
-        const int d = std::max(dLow, dHigh);
-        if (d > distance) {
-            distance = d;
-            source = id;
-            index = dLow >= dHigh ? low : high;
+    score = -1;
+    const auto consider = [&](uint64_t id, int playhead, int low, int high, bool compact) {
+        const int dLow = std::abs(playhead - low);
+        const int dHigh = std::abs(high - playhead);
+        const int64_t r = rank(std::max(dLow, dHigh), compact);
+        // Ties: full pictures go before compact copies.
+        if (r > score || (r == score && !compact && victim.compact)) {
+            score = r;
+            victim = Victim{id, dLow >= dHigh ? low : high, compact};
             found = true;
         }
+    };
+    for (const auto &[id, s] : m_sources) {
+        if (!s.frames.empty())
+            consider(id, s.playhead, s.frames.begin()->first, s.frames.rbegin()->first, false);
+        if (!s.compact.empty())
+            consider(id, s.playhead, s.compact.begin()->first, s.compact.rbegin()->first, true);
     }
     return found;
 }
 
-void FrameCache::evictLocked(uint64_t protectSource, int protectIndex)
+void FrameCache::eraseLocked(const Victim &victim)
+{
+    Source &s = m_sources[victim.source];
+    if (victim.compact) {
+        auto it = s.compact.find(victim.index);
+        m_used -= it->second->byteSize();
+        m_compactUsed -= it->second->byteSize();
+        s.compact.erase(it);
+    } else {
+        auto it = s.frames.find(victim.index);
+        m_used -= it->second->byteSize();
+        s.frames.erase(it);
+    }
+}
+
+void FrameCache::evictLocked(const Victim &protect)
 {
     while (m_used > m_budget) {
-        uint64_t source = 0;
-        int index = 0;
-        int distance = 0;
-        if (!farthestLocked(source, index, distance))
+        Victim victim;
+        int64_t score = 0;
+        if (!farthestLocked(victim, score))
             return;
-        if (source == protectSource && index == protectIndex && protectSource != 0)
+        if (protect.source != 0 && victim.source == protect.source &&
+            victim.index == protect.index && victim.compact == protect.compact)
             return;
-        auto &frames = m_sources[source].frames;
-        auto it = frames.find(index);
-        m_used -= it->second->byteSize();
-        frames.erase(it);
+        eraseLocked(victim);
     }
+}
+
+bool FrameCache::refusedLocked(uint64_t source, int index, bool compact, size_t bytes) const
+{
+    if (bytes > m_budget)
+        return true;
+    if (m_used + bytes <= m_budget)
+        return false;
+    // Refuse when the newcomer would be the first to go.
+    Victim far;
+    int64_t farScore = 0;
+    auto s = m_sources.find(source);
+    const int playhead = s == m_sources.end() ? 0 : s->second.playhead;
+    const int64_t mine = rank(std::abs(index - playhead), compact);
+    return !farthestLocked(far, farScore) || mine >= farScore;
 }
 
 bool FrameCache::insert(uint64_t source, const DecodedFramePtr &frame)
@@ -90,20 +124,11 @@ bool FrameCache::insert(uint64_t source, const DecodedFramePtr &frame)
     if (!frame)
         return false;
     std::lock_guard lock(m_mutex);
-    Source &s = m_sources[source];
     const int index = frame->index();
     const size_t bytes = frame->byteSize();
-    if (bytes > m_budget)
+    if (refusedLocked(source, index, false, bytes))
         return false;
-    if (m_used + bytes > m_budget) {
-        // Refuse when the newcomer would be the first to go.
-        uint64_t farSource = 0;
-        int farIndex = 0;
-        int farDistance = 0;
-        const int myDistance = std::abs(index - s.playhead);
-        if (!farthestLocked(farSource, farIndex, farDistance) || myDistance >= farDistance)
-            return false;
-    }
+    Source &s = m_sources[source];
     auto it = s.frames.find(index);
     if (it != s.frames.end()) {
         m_used -= it->second->byteSize();
@@ -112,8 +137,71 @@ bool FrameCache::insert(uint64_t source, const DecodedFramePtr &frame)
         s.frames.emplace(index, frame);
     }
     m_used += bytes;
-    evictLocked(source, index);
+    evictLocked(Victim{source, index, false});
     return true;
+}
+
+bool FrameCache::insertCompact(uint64_t source, const CompactFramePtr &frame)
+{
+    if (!frame)
+        return false;
+    std::lock_guard lock(m_mutex);
+    const int index = frame->index();
+    const size_t bytes = frame->byteSize();
+    if (refusedLocked(source, index, true, bytes))
+        return false;
+    Source &s = m_sources[source];
+    auto it = s.compact.find(index);
+    if (it != s.compact.end()) {
+        m_used -= it->second->byteSize();
+        m_compactUsed -= it->second->byteSize();
+        it->second = frame;
+    } else {
+        s.compact.emplace(index, frame);
+    }
+    m_used += bytes;
+    m_compactUsed += bytes;
+    evictLocked(Victim{source, index, true});
+    return true;
+}
+
+CompactFramePtr FrameCache::findCompact(uint64_t source, int index) const
+{
+    std::lock_guard lock(m_mutex);
+    auto s = m_sources.find(source);
+    if (s == m_sources.end())
+        return nullptr;
+    auto it = s->second.compact.find(index);
+    return it == s->second.compact.end() ? nullptr : it->second;
+}
+
+bool FrameCache::containsCompact(uint64_t source, int index) const
+{
+    return findCompact(source, index) != nullptr;
+}
+
+size_t FrameCache::compactBytes() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_compactUsed;
+}
+
+bool FrameCache::wouldKeep(uint64_t source, int index, bool compact, size_t bytes) const
+{
+    std::lock_guard lock(m_mutex);
+    return !refusedLocked(source, index, compact, bytes);
+}
+
+FrameCache::Victim FrameCache::victimFor(uint64_t source, int index, bool compact,
+                                         size_t bytes) const
+{
+    std::lock_guard lock(m_mutex);
+    if (m_used + bytes <= m_budget || refusedLocked(source, index, compact, bytes))
+        return Victim{};
+    Victim victim;
+    int64_t score = 0;
+    farthestLocked(victim, score);
+    return victim;
 }
 
 DecodedFramePtr FrameCache::find(uint64_t source, int index) const
@@ -145,6 +233,10 @@ void FrameCache::removeSource(uint64_t source)
         return;
     for (const auto &[index, frame] : s->second.frames)
         m_used -= frame->byteSize();
+    for (const auto &[index, frame] : s->second.compact) {
+        m_used -= frame->byteSize();
+        m_compactUsed -= frame->byteSize();
+    }
     m_sources.erase(s);
 }
 
@@ -153,6 +245,7 @@ void FrameCache::clear()
     std::lock_guard lock(m_mutex);
     m_sources.clear();
     m_used = 0;
+    m_compactUsed = 0;
 }
 
 } // namespace movara

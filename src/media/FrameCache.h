@@ -5,10 +5,18 @@
 // its own source's playhead (in frames) goes first, so the frames just behind
 // and just ahead of each playhead survive.
 //
+// Frames may also be kept as compact (losslessly compressed) copies, counted
+// in the same budget. A compact copy ranks as if it were kCompactReach times
+// nearer its playhead than a frame kept as it is, so when a clip does not fit
+// the budget the frames around the playhead stay ready to show and compact
+// copies reach much farther out; a frame with a compact copy is never lost
+// when its full picture goes.
+//
 // Threads: every operation is safe from any thread (one mutex). The cache
 // holds a DecodedFramePtr per entry; a frame evicted while someone still holds
 // it stays alive until they let go (its bytes are then no longer counted).
 
+#include "media/CompactFrame.h"
 #include "media/DecodedFrame.h"
 
 #include <cstddef>
@@ -23,6 +31,7 @@ class FrameCache
 {
 public:
     static constexpr size_t kDefaultBudgetBytes = size_t(1536) << 20; // 1.5 GiB
+    static constexpr int kCompactReach = 8;
 
     explicit FrameCache(size_t budgetBytes = kDefaultBudgetBytes);
 
@@ -44,6 +53,25 @@ public:
     DecodedFramePtr find(uint64_t source, int index) const;
     bool contains(uint64_t source, int index) const;
 
+    // Compact copies, kept beside (or instead of) the frames themselves.
+    bool insertCompact(uint64_t source, const CompactFramePtr &frame);
+    CompactFramePtr findCompact(uint64_t source, int index) const;
+    bool containsCompact(uint64_t source, int index) const;
+    size_t compactBytes() const;
+
+    // Whether an entry of `bytes` for (source, index) would be stored now
+    // rather than refused.
+    bool wouldKeep(uint64_t source, int index, bool compact, size_t bytes) const;
+    // The entry that would go first to make room for such an entry; index -1
+    // when nothing would go (it fits, or it would be refused).
+    struct Victim
+    {
+        uint64_t source = 0;
+        int index = -1;
+        bool compact = false;
+    };
+    Victim victimFor(uint64_t source, int index, bool compact, size_t bytes) const;
+
     void setPlayhead(uint64_t source, int index);
     // Drops every frame of a source and forgets its playhead.
     void removeSource(uint64_t source);
@@ -54,13 +82,19 @@ private:
     {
         int playhead = 0;
         std::map<int, DecodedFramePtr> frames;
+        std::map<int, CompactFramePtr> compact;
     };
-    void evictLocked(uint64_t protectSource, int protectIndex);
-    bool farthestLocked(uint64_t &source, int &index, int &distance) const;
+    // Eviction rank: higher goes first.
+    static int64_t rank(int distance, bool compact);
+    bool refusedLocked(uint64_t source, int index, bool compact, size_t bytes) const;
+    void evictLocked(const Victim &protect);
+    bool farthestLocked(Victim &victim, int64_t &score) const;
+    void eraseLocked(const Victim &victim);
 
     mutable std::mutex m_mutex;
     size_t m_budget;
     size_t m_used = 0;
+    size_t m_compactUsed = 0;
     std::unordered_map<uint64_t, Source> m_sources;
 };
 
