@@ -1,5 +1,6 @@
 #include "media/FrameSource.h"
 
+#include "media/CompactFrame.h"
 #include "media/VideoDecoder.h"
 #include "store/Log.h"
 
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace movara {
@@ -25,6 +27,19 @@ constexpr int kStepBurst = 30;
 constexpr int kPlaybackDecoderThreads = 2;
 // Upper bound of frames kept behind the playhead.
 constexpr int kMaxBehind = 600;
+// Compact copies are made only once requests have paused this long: a held
+// step key repeats faster, and each copy occupies the worker for a while.
+constexpr auto kQuietBeforeCompacting = std::chrono::milliseconds(40);
+// Frames past the decoder's position that are still cheaper to decode on to
+// than to expand from a compact copy (one lossless decode costs about two
+// long-GOP decodes at the same size).
+constexpr int kContinueRatherThanExpand = 2;
+
+bool continuesCheaply(const VideoDecoder &decoder, int index)
+{
+    return decoder.canContinueTo(index) &&
+           index - decoder.lastDecodedIndex() <= kContinueRatherThanExpand;
+}
 
 } // namespace
 
@@ -50,12 +65,22 @@ struct FrameSource::Worker
     bool playing = false;
     bool busy = false;
     DecodedFramePtr shown;
+    std::chrono::steady_clock::time_point lastRequest;
     uint64_t shownGeneration = 0;
     uint64_t failedGeneration = 0;
     QString failure;
 
     // Worker thread only: a refill of the frames behind the playhead is under way.
     bool refillActive = false;
+    // Worker thread only: compact copies of the frames the budget cannot hold
+    // as they are.
+    FrameCompressor compressor;
+    bool compactUsable = true;   // false once a frame could not be compressed
+    size_t compactEstimate = 0;  // size of the latest compact copy
+    bool guardEvictions = false; // frames about to be evicted are compressed first
+    bool makingRoom = false;
+    // Worker thread only: compacting waits until requests have paused.
+    std::optional<std::chrono::steady_clock::time_point> compactAfter;
 
     std::atomic<uint64_t> latestGeneration{0};
     std::atomic<bool> interruptFlag{false};
@@ -64,6 +89,13 @@ struct FrameSource::Worker
     void serve(VideoDecoder &decoder, int index, uint64_t generation, bool jump);
     bool prefetch(VideoDecoder &decoder, int playhead, bool playingNow);
     bool fillBehind(VideoDecoder &decoder, int playhead, int behind);
+    bool compactFar(VideoDecoder &decoder, int playhead);
+    DecodedFramePtr obtain(VideoDecoder &decoder, int index, const VideoDecoder::Interrupt &interrupt);
+    void keep(const DecodedFramePtr &frame);
+    bool keepCompact(const DecodedFramePtr &frame);
+    void makeRoom(int index, bool compact, size_t bytes);
+    bool clipFits() const;
+    int nativeCapacity(int capacity) const;
     void publish(const DecodedFramePtr &frame, uint64_t generation);
     void fail(const QString &reason, uint64_t generation);
     size_t frameBytes() const;
@@ -78,6 +110,83 @@ size_t FrameSource::Worker::frameBytes() const
     }
     const QSize s = asset->naturalSizeOfFirstVisualTrack();
     return std::max<size_t>(size_t(s.width()) * size_t(s.height()) * 3 / 2, 4096);
+}
+
+// Frames this source can hold as they are: all its share of the budget where
+// the clip fits, else what is left once every frame has a compact copy.
+int FrameSource::Worker::nativeCapacity(int capacity) const
+{
+    if (clipFits())
+        return capacity;
+    const size_t share = cache->budget() / static_cast<size_t>(std::max(1, cache->sourceCount()));
+    const size_t full = frameBytes();
+    const size_t compact = std::min(full - 1, compactEstimate > 0 ? compactEstimate : full / 2);
+    const size_t count = static_cast<size_t>(asset->frameIndex().frameCount());
+    const size_t reserve = std::min(share, count * compact);
+    return std::min(capacity, static_cast<int>((share - reserve) / (full - compact)));
+}
+
+bool FrameSource::Worker::clipFits() const
+{
+    const int sources = std::max(1, cache->sourceCount());
+    const size_t perSource = cache->budget() / static_cast<size_t>(sources);
+    return static_cast<size_t>(asset->frameIndex().frameCount()) * frameBytes() <= perSource;
+}
+
+// Before an insertion pushes out one of this source's frames that has no
+// compact copy yet, that frame gets one, so it stays within cheap reach.
+void FrameSource::Worker::makeRoom(int index, bool compact, size_t bytes)
+{
+    if (makingRoom)
+        return; // the copy made here may itself push the frame out: that is the point
+    makingRoom = true;
+    for (int guard = 0; guard < 4 && compactUsable; ++guard) {
+        const FrameCache::Victim victim = cache->victimFor(sourceId, index, compact, bytes);
+        if (victim.index < 0 || victim.source != sourceId || victim.compact ||
+            victim.index == index || cache->containsCompact(sourceId, victim.index))
+            break;
+        const DecodedFramePtr frame = cache->find(sourceId, victim.index);
+        if (!frame || !keepCompact(frame))
+            break;
+    }
+    makingRoom = false;
+}
+
+// The sink of the decoders: frames decoded on the way go to the cache.
+void FrameSource::Worker::keep(const DecodedFramePtr &frame)
+{
+    if (guardEvictions)
+        makeRoom(frame->index(), false, frame->byteSize());
+    cache->insert(sourceId, frame);
+}
+
+bool FrameSource::Worker::keepCompact(const DecodedFramePtr &frame)
+{
+    const CompactFramePtr compact = compressor.compress(*frame);
+    if (!compact) {
+        compactUsable = false;
+        return false;
+    }
+    compactEstimate = compact->byteSize();
+    makeRoom(frame->index(), true, compact->byteSize());
+    return cache->insertCompact(sourceId, compact);
+}
+
+// Frame `index` for the cache: decoded on from where the decoder is when that
+// is on the way, else expanded from its compact copy when there is one, else
+// decoded from its keyframe.
+DecodedFramePtr FrameSource::Worker::obtain(VideoDecoder &decoder, int index,
+                                            const VideoDecoder::Interrupt &interrupt)
+{
+    if (!continuesCheaply(decoder, index)) {
+        if (const CompactFramePtr compact = cache->findCompact(sourceId, index)) {
+            if (DecodedFramePtr frame = compressor.expand(*compact)) {
+                keep(frame);
+                return frame;
+            }
+        }
+    }
+    return decoder.decodeFrame(index, false, interrupt);
 }
 
 void FrameSource::Worker::publish(const DecodedFramePtr &frame, uint64_t generation)
@@ -120,7 +229,20 @@ void FrameSource::Worker::serve(VideoDecoder &decoder, int index, uint64_t gener
     // A jump decodes only what the target needs (non-reference frames on the
     // way are skipped); the frames around it are filled in afterwards by
     // decoding ahead. A step decodes everything on the way into the cache, so
-    // the steps after it are served from there.
+    // the steps after it are served from there. A frame with a compact copy
+    // costs one lossless decode unless the decoder is right before it.
+    if (!continuesCheaply(decoder, index)) {
+        if (const CompactFramePtr compact = cache->findCompact(sourceId, index)) {
+            if (DecodedFramePtr frame = compressor.expand(*compact)) {
+                publish(frame, generation);
+                // Shown already: what it pushes out may get its copy first.
+                guardEvictions = true;
+                keep(frame);
+                guardEvictions = false;
+                return;
+            }
+        }
+    }
     const bool fast = jump && !decoder.canContinueTo(index);
     DecodedFramePtr frame = decoder.decodeFrame(
         index, fast, [this, generation] { return latestGeneration.load() != generation; });
@@ -156,7 +278,7 @@ bool FrameSource::Worker::prefetch(VideoDecoder &decoder, int playhead, bool pla
     for (int i = playhead + 1; i <= std::min(count - 1, playhead + ahead); ++i) {
         if (cache->contains(sourceId, i))
             continue;
-        decoder.decodeFrame(i, false, interrupted);
+        obtain(decoder, i, interrupted);
         return !interruptFlag.load() && cache->contains(sourceId, i);
     }
     // While playing, frames the clock skipped stay skipped: refilling them
@@ -172,13 +294,92 @@ bool FrameSource::Worker::prefetch(VideoDecoder &decoder, int playhead, bool pla
     int cachedBehind = 0;
     for (int i = std::max(0, playhead - behind); i < playhead; ++i)
         cachedBehind += cache->contains(sourceId, i) ? 1 : 0;
-    const int far = std::min(count - 1, playhead + std::max(ahead, capacity - cachedBehind - 2));
+    // Where the clip does not fit, part of the budget goes to compact copies of
+    // the frames beyond.
+    const int far = std::min(count - 1, playhead + std::max(ahead, nativeCapacity(capacity) -
+                                                                        cachedBehind - 2));
     decoder.setKeepRange(playhead - behind, far);
     for (int i = playhead + ahead + 1; i <= far; ++i) {
         if (cache->contains(sourceId, i))
             continue;
-        decoder.decodeFrame(i, false, interrupted);
-        return !interruptFlag.load() && cache->contains(sourceId, i);
+        obtain(decoder, i, interrupted);
+        if (interruptFlag.load() || cache->contains(sourceId, i))
+            return true;
+        break;
+    }
+    // The budget is full. Where the clip does not fit, every frame still gets
+    // at least a compact copy, so a seek anywhere costs one lossless decode
+    // rather than a decode from its keyframe.
+    if (clipFits())
+        return false;
+    std::chrono::steady_clock::time_point last;
+    {
+        std::lock_guard lock(mutex);
+        last = lastRequest;
+    }
+    if (std::chrono::steady_clock::now() < last + kQuietBeforeCompacting) {
+        compactAfter = last + kQuietBeforeCompacting;
+        return false;
+    }
+    return compactFar(decoder, playhead);
+}
+
+// One step towards holding each frame in some form: first frames held
+// nowhere (nearest the playhead first, decoded forwards through their group
+// of pictures), then compact copies of frames held only as they are
+// (farthest first: they are the next to go). False when nothing is left that
+// the budget would keep.
+bool FrameSource::Worker::compactFar(VideoDecoder &decoder, int playhead)
+{
+    if (!compactUsable)
+        return false;
+    const FrameIndex &frames = asset->frameIndex();
+    const int count = frames.frameCount();
+    const size_t estimate = compactEstimate > 0 ? compactEstimate : frameBytes() / 2;
+    const auto wanted = [&](int i) {
+        return !cache->contains(sourceId, i) && !cache->containsCompact(sourceId, i) &&
+               cache->wouldKeep(sourceId, i, true, estimate);
+    };
+    int missing = -1;
+    const int next = decoder.lastDecodedIndex() + 1;
+    if (next > 0 && next < count && wanted(next)) {
+        missing = next;
+    } else {
+        for (int d = 0; d < count && missing < 0; ++d) {
+            if (playhead + d < count && wanted(playhead + d))
+                missing = playhead + d;
+            else if (d > 0 && playhead - d >= 0 && wanted(playhead - d))
+                missing = playhead - d;
+        }
+        if (missing >= 0) {
+            // Back to the start of the run within its group of pictures, so
+            // the run is decoded once, forwards.
+            const int sp = frames.seekPointForFrame(missing);
+            const int first =
+                sp < 0 ? 0
+                       : frames.firstFrameAtOrAfterPts(
+                             frames.seekPoints()[static_cast<size_t>(sp)].pts);
+            while (missing - 1 >= first && wanted(missing - 1))
+                --missing;
+        }
+    }
+    if (missing >= 0) {
+        guardEvictions = true;
+        const DecodedFramePtr frame =
+            decoder.decodeFrame(missing, false, [this] { return interruptFlag.load(); });
+        guardEvictions = false;
+        if (interruptFlag.load())
+            return true;
+        return frame && frame->index() == missing && keepCompact(frame);
+    }
+    for (int d = count - 1; d >= 0; --d) {
+        for (const int i : {playhead - d, playhead + d}) {
+            if (i < 0 || i >= count || cache->containsCompact(sourceId, i))
+                continue;
+            const DecodedFramePtr frame = cache->find(sourceId, i);
+            if (frame && cache->wouldKeep(sourceId, i, true, estimate))
+                return keepCompact(frame);
+        }
     }
     return false;
 }
@@ -206,7 +407,14 @@ bool FrameSource::Worker::fillBehind(VideoDecoder &decoder, int playhead, int be
     if (enoughBehind && !refillActive)
         return false;
     refillActive = true;
-    decoder.decodeFrame(firstMissing, false, interrupted);
+    // The frames right behind the playhead come from their compact copies
+    // where they have them (the next backward steps, at once); farther back,
+    // decoding the group of pictures from its keyframe yields every frame
+    // for less.
+    if (playhead - firstMissing <= kStepAhead)
+        obtain(decoder, firstMissing, interrupted);
+    else
+        decoder.decodeFrame(firstMissing, false, interrupted);
     if (interruptFlag.load())
         return true;
     if (!cache->contains(sourceId, firstMissing)) {
@@ -223,7 +431,7 @@ void FrameSource::Worker::run()
     // it gets a frame-threaded decoder of its own, made on first play.
     VideoDecoder stepDecoder(asset, 1);
     std::unique_ptr<VideoDecoder> playDecoder;
-    const auto sink = [this](const DecodedFramePtr &f) { cache->insert(sourceId, f); };
+    const auto sink = [this](const DecodedFramePtr &f) { keep(f); };
     stepDecoder.setFrameSink(sink);
     while (true) {
         int index = 0;
@@ -262,18 +470,28 @@ void FrameSource::Worker::run()
             const int sources = std::max(1, cache->sourceCount());
             const int capacity = static_cast<int>(std::min<size_t>(
                 cache->budget() / static_cast<size_t>(sources) / frameBytes(), 1 << 20));
-            decoder.setKeepRange(index - std::min(capacity / 2, kMaxBehind),
-                                 std::min(count - 1, index + kPlayAhead));
+            // Where the clip does not fit, a jump keeps few of the frames it
+            // passes: each would push out a frame that may have no compact
+            // copy yet. The frames behind it are filled in once it is shown.
             bool jump = false;
             {
                 std::lock_guard lock(mutex);
                 jump = requestIsJump;
             }
+            const int keepBehind = jump && !clipFits() ? std::min(capacity / 2, kStepBurst)
+                                                       : std::min(capacity / 2, kMaxBehind);
+            decoder.setKeepRange(index - keepBehind, std::min(count - 1, index + kPlayAhead));
             serve(decoder, index, generation, jump);
             continue;
         }
+        compactAfter.reset();
         if (!decoder.isOpen() || !prefetch(decoder, playhead, playingNow)) {
-            std::lock_guard lock(mutex);
+            std::unique_lock lock(mutex);
+            if (compactAfter && !pending) {
+                // More to do once requests have paused: look again then.
+                wake.wait_until(lock, *compactAfter, [this] { return stop || pending; });
+                continue;
+            }
             if (!pending)
                 prefetchDone = true;
         }
@@ -336,6 +554,7 @@ void FrameSource::request(int index, bool step)
         std::lock_guard lock(w.mutex);
         generation = ++w.requestGeneration;
         w.latestGeneration = generation;
+        w.lastRequest = std::chrono::steady_clock::now();
         w.interruptFlag = true;
         w.prefetchDone = false;
         if (DecodedFramePtr cached = m_cache->find(m_sourceId, index)) {

@@ -7,12 +7,15 @@
 // and the group of pictures behind the playhead) into the shared FrameCache,
 // so backward steps cost what forward steps cost; then, still idle, further
 // ahead into whatever room the budget leaves, so a short clip ends up wholly
-// in memory.
+// in memory. A clip too long for the budget ends up wholly held as well once
+// requests pause: the frames around the playhead as they are, every frame
+// (beyond them first) as a losslessly compressed copy (CompactFrame).
 //
 // Steps (and seeks within a few dozen frames) decode every frame on the way
 // into the cache; longer jumps decode only what the target needs and fill in
 // around it afterwards, so a random seek costs at most a decode from the
-// preceding keyframe.
+// preceding keyframe, and one lossless decode where the frame has a compact
+// copy.
 //
 // Position model: the *requested* frame changes at once with each call (so
 // rapid steps add up exactly and canStep* answer for the position the user

@@ -1,5 +1,6 @@
 // Exactness of seeks and steps on generated media: every test frame shows its
 // own number, so each check reads back which frame is really on screen.
+#include "media/CompactFrame.h"
 #include "media/FrameSource.h"
 #include "media/MediaAsset.h"
 #include "media/VideoDecoder.h"
@@ -12,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
+#include <QThread>
 #include <QTransform>
 #include <gtest/gtest.h>
 
@@ -236,6 +238,59 @@ TEST(FrameSource, TwoViewersShareATightCache)
         EXPECT_EQ(shownNumber(right), right.requestedIndex());
         EXPECT_LE(cache.usedBytes(), cache.budget());
     }
+}
+
+TEST(FrameSource, AClipLargerThanTheBudgetIsWhollyHeldOnceIdle)
+{
+    const QString path = fixturePath(Fixture::H264BFrames);
+    const MediaAssetPtr asset = MediaAsset::open(path);
+    const QStringList reference = ffmpegFrameMd5s(path);
+    const int count = asset->frameIndex().frameCount();
+    ASSERT_EQ(reference.size(), count);
+    VideoDecoder probe(asset);
+    FrameCompressor compressor;
+    const DecodedFramePtr sample = probe.decodeFrame(count / 2);
+    const size_t full = sample->byteSize();
+    const size_t compact = compressor.compress(*sample)->byteSize();
+    // Full pictures for a third of the clip, and room for compact copies.
+    FrameCache cache(full * static_cast<size_t>(count) / 3 +
+                     compact * 3 / 2 * static_cast<size_t>(count));
+    FrameSource source(asset, &cache);
+    ASSERT_TRUE(source.waitUntilShown());
+    source.seekToIndex(count / 2);
+    QElapsedTimer timer;
+    timer.start();
+    while (!source.isIdle() && timer.elapsed() < 30000)
+        QThread::msleep(10);
+    ASSERT_TRUE(source.isIdle());
+
+    int held = 0;
+    int heldFull = 0;
+    for (int i = 0; i < count; ++i) {
+        held += cache.contains(source.cacheSourceId(), i) ||
+                cache.containsCompact(source.cacheSourceId(), i);
+        heldFull += cache.contains(source.cacheSourceId(), i);
+    }
+    EXPECT_EQ(held, count);
+    EXPECT_LT(heldFull, count);
+    EXPECT_LE(cache.usedBytes(), cache.budget());
+
+    // Seeks anywhere and steps from there show exactly the decoded frames.
+    QRandomGenerator rng(7);
+    for (int k = 0; k < 25; ++k) {
+        const int index = static_cast<int>(rng.bounded(count));
+        source.seekToIndex(index);
+        ASSERT_TRUE(source.waitUntilShown());
+        ASSERT_EQ(source.shownIndex(), index);
+        EXPECT_EQ(QString::fromLatin1(source.currentFrame()->md5Hex()), reference[index])
+            << "frame " << index;
+        if (source.stepBackward()) {
+            ASSERT_TRUE(source.waitUntilShown());
+            EXPECT_EQ(QString::fromLatin1(source.currentFrame()->md5Hex()), reference[index - 1])
+                << "frame " << index - 1;
+        }
+    }
+    EXPECT_LE(cache.usedBytes(), cache.budget());
 }
 
 TEST(FrameSource, DisplayImagesStandUpright)
