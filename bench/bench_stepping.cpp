@@ -227,8 +227,10 @@ void BM_Step(benchmark::State &state)
                    (backward ? " backward" : " forward"));
 }
 
-// Exact seeks to random times once the clip has been open for a while.
-void BM_RandomSeek(benchmark::State &state)
+// Exact seeks to random times, each timed from the request until the frame
+// is shown. settleMs: how long the viewer may work undisturbed after opening
+// before the seeks start (it stops waiting earlier once it is idle).
+void randomSeeks(benchmark::State &state, int settleMs)
 {
     const QString path = clipPath(static_cast<int>(state.range(0)));
     if (path.isEmpty()) {
@@ -236,12 +238,17 @@ void BM_RandomSeek(benchmark::State &state)
         return;
     }
     std::vector<double> ms;
+    double settledSeconds = 0;
+    size_t compactBytes = 0;
     for (auto _ : state) {
         FrameCache cache;
         MediaAssetPtr asset = MediaAsset::open(path);
         FrameSource source(asset, &cache);
         source.waitUntilShown(60000);
-        waitIdle(source, 3000);
+        QElapsedTimer settle;
+        settle.start();
+        waitIdle(source, settleMs);
+        settledSeconds = seconds(settle);
         QRandomGenerator rng(42);
         const double duration = asset->videoDuration().seconds();
         for (int k = 0; k < 40; ++k) {
@@ -249,9 +256,27 @@ void BM_RandomSeek(benchmark::State &state)
             ms.push_back(timed(source, [&] { source.seekToTime(t); }));
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
+        compactBytes = cache.compactBytes();
     }
     report(state, ms);
+    state.counters["settle_s"] = settledSeconds;
+    state.counters["compact_MiB"] = static_cast<double>(compactBytes) / (1 << 20);
     state.SetLabel(kClips[state.range(0)].name);
+}
+
+// Seeks once the clip has been open for a while (3 s): the figure a user sees
+// when seeking soon after opening.
+void BM_RandomSeek(benchmark::State &state)
+{
+    randomSeeks(state, 3000);
+}
+
+// The same seeks once the viewer has finished its work after opening (every
+// frame decoded once and held in some form where the budget allows), up to a
+// minute: the figure for a clip that has been open for a while.
+void BM_RandomSeekSettled(benchmark::State &state)
+{
+    randomSeeks(state, 60000);
 }
 
 // Two 1080p viewers stepped backwards through their clips with the shared
@@ -316,6 +341,7 @@ BENCHMARK(BM_Step)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RandomSeek)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RandomSeekSettled)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TwoViewersMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
