@@ -1,5 +1,7 @@
 #include "media/CompactFrame.h"
 
+#include "media/FfmpegSupport.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/frame.h>
@@ -79,7 +81,7 @@ struct FrameCompressor::Private
     ~Private()
     {
         avcodec_free_context(&encoder);
-        avcodec_free_context(&decoder);
+        closeDecoder();
         av_packet_free(&packet);
         av_frame_free(&frame);
     }
@@ -120,13 +122,19 @@ struct FrameCompressor::Private
         return false;
     }
 
+    void closeDecoder()
+    {
+        ffmpeg::releasePictureMemory(decoder);
+        avcodec_free_context(&decoder);
+        decoderParameters = nullptr;
+        decoderParametersHeld.reset();
+    }
+
     bool openDecoder(const Parameters &par)
     {
         if (decoder && decoderParameters == par.get())
             return true;
-        avcodec_free_context(&decoder);
-        decoderParameters = nullptr;
-        decoderParametersHeld.reset();
+        closeDecoder();
         const AVCodec *codec = avcodec_find_decoder(par->codec_id);
         if (!codec)
             return false;
@@ -136,8 +144,9 @@ struct FrameCompressor::Private
             return false;
         }
         decoder->thread_count = 1;
+        ffmpeg::usePictureMemory(decoder);
         if (avcodec_open2(decoder, codec, nullptr) < 0) {
-            avcodec_free_context(&decoder);
+            closeDecoder();
             return false;
         }
         decoderParameters = par.get();
@@ -225,38 +234,17 @@ DecodedFramePtr FrameCompressor::expand(const CompactFrame &compact)
     if (ret >= 0)
         ret = avcodec_receive_frame(d->decoder, d->frame);
     if (ret < 0) {
-        avcodec_free_context(&d->decoder);
-        d->decoderParameters = nullptr;
+        d->closeDecoder();
         return nullptr;
     }
     AVFrame *out = d->frame;
-    if (out->format != compact.m_codedFormat || out->width != compact.m_width ||
-        out->height != compact.m_height) {
-        av_frame_unref(out);
-        return nullptr;
-    }
-    // A picture of its own: the decoder's pool would otherwise keep every
-    // buffer it ever handed out once the cache lets go of them.
-    AVFrame *own = av_frame_alloc();
-    if (!own) {
-        av_frame_unref(out);
-        return nullptr;
-    }
-    own->format = compact.m_codedFormat;
-    own->width = compact.m_width;
-    own->height = compact.m_height;
-    ret = av_frame_get_buffer(own, 0);
-    if (ret >= 0)
-        ret = av_frame_copy(own, out);
-    av_frame_unref(out);
-    if (ret >= 0)
-        ret = av_frame_copy_props(own, compact.m_props);
     DecodedFramePtr result;
-    if (ret >= 0) {
-        own->format = compact.m_format;
-        result = std::make_shared<const DecodedFrame>(own, compact.m_index, compact.m_time);
+    if (out->format == compact.m_codedFormat && out->width == compact.m_width &&
+        out->height == compact.m_height && av_frame_copy_props(out, compact.m_props) >= 0) {
+        out->format = compact.m_format;
+        result = std::make_shared<const DecodedFrame>(out, compact.m_index, compact.m_time);
     }
-    av_frame_free(&own);
+    av_frame_unref(out);
     return result;
 }
 

@@ -3,6 +3,7 @@
 // from .cpp files.
 
 extern "C" {
+#include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/error.h>
 }
@@ -27,5 +28,17 @@ AVFormatContext *openInput(const QString &path, bool probeStreams, QString *erro
 
 // The first video stream that is real video (not cover art), or -1.
 int firstVideoStream(const AVFormatContext *fmt);
+
+// Gives a decoder's pictures memory of their own, mapped from the system per
+// picture, instead of buffers from the codec's pool: a pool keeps every buffer
+// it ever handed out until the codec closes, and the heap keeps
+// multi-megabyte holes, so pictures the frame cache has let go of would stay
+// resident beyond its budget. A few spare pictures are kept for reuse so
+// steady decoding does not fault in fresh pages for every frame. Call before
+// avcodec_open2 (the context's opaque pointer is taken) and call
+// releasePictureMemory before freeing the context; pictures still held stay
+// valid.
+void usePictureMemory(AVCodecContext *codec);
+void releasePictureMemory(AVCodecContext *codec);
 
 } // namespace movara::ffmpeg

@@ -22,30 +22,6 @@ QString tr(const char *text)
 // decoding on than by seeking.
 constexpr int kContinueWithoutSeek = 12;
 
-// Pictures get buffers of their own instead of buffers from the codec's pool.
-// A pool keeps every buffer it ever handed out until the codec closes, so
-// pictures the frame cache evicted (in favour of other viewers' frames or of
-// compact copies) would stay allocated beyond its budget. The buffers cover
-// the codec's aligned size, as the pool's do.
-int ownBuffers(AVCodecContext *ctx, AVFrame *frame, int flags)
-{
-    if (!(ctx->codec->capabilities & AV_CODEC_CAP_DR1) || ctx->hw_frames_ctx ||
-        frame->width <= 0 || frame->height <= 0 || frame->format < 0)
-        return avcodec_default_get_buffer2(ctx, frame, flags);
-    const int width = frame->width;
-    const int height = frame->height;
-    int alignedWidth = width;
-    int alignedHeight = height;
-    int linesizeAlign[AV_NUM_DATA_POINTERS];
-    avcodec_align_dimensions2(ctx, &alignedWidth, &alignedHeight, linesizeAlign);
-    frame->width = alignedWidth;
-    frame->height = alignedHeight;
-    const int ret = av_frame_get_buffer(frame, 0);
-    frame->width = width;
-    frame->height = height;
-    return ret;
-}
-
 } // namespace
 
 struct VideoDecoder::Private
@@ -81,6 +57,7 @@ struct VideoDecoder::Private
     {
         av_frame_free(&frame);
         av_packet_free(&packet);
+        ffmpeg::releasePictureMemory(codec);
         avcodec_free_context(&codec);
         avformat_close_input(&fmt);
     }
@@ -135,7 +112,7 @@ struct VideoDecoder::Private
             return false;
         }
         codec->pkt_timebase = fmt->streams[stream]->time_base;
-        codec->get_buffer2 = ownBuffers;
+        ffmpeg::usePictureMemory(codec);
         if (threadCount <= 1) {
             // Slice threads add no delay; frame threads would hold frames back.
             codec->thread_count = 0;
