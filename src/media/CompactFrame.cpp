@@ -191,7 +191,8 @@ CompactFramePtr FrameCompressor::compress(const DecodedFrame &decoded)
     std::shared_ptr<CompactFrame> compact(new CompactFrame);
     compact->m_packet = av_packet_alloc();
     compact->m_props = av_frame_alloc();
-    if (!compact->m_packet || !compact->m_props || av_frame_copy_props(compact->m_props, source) < 0) {
+    if (!compact->m_packet || !compact->m_props ||
+        av_frame_copy_props(compact->m_props, source) < 0) {
         av_packet_unref(d->packet);
         return nullptr;
     }
@@ -220,7 +221,7 @@ CompactFramePtr FrameCompressor::compress(const DecodedFrame &decoded)
     for (int i = 0; i < compact->m_props->nb_side_data; ++i)
         sideBytes += compact->m_props->side_data[i]->size;
     compact->m_bytes = static_cast<size_t>(compact->m_packet->buf ? compact->m_packet->buf->size
-                                                                 : compact->m_packet->size) +
+                                                                  : compact->m_packet->size) +
                        sideBytes + sizeof(CompactFrame) + 1024;
     return compact;
 }

@@ -34,11 +34,11 @@ private:
     friend class FrameCompressor;
     CompactFrame() = default;
 
-    AVPacket *m_packet = nullptr; // the compressed picture
-    AVFrame *m_props = nullptr;   // the original frame's properties, no picture
+    AVPacket *m_packet = nullptr;                    // the compressed picture
+    AVFrame *m_props = nullptr;                      // the original frame's properties, no picture
     std::shared_ptr<AVCodecParameters> m_parameters; // how to decode the packet
-    int m_codedFormat = -1;       // AVPixelFormat the codec saw
-    int m_format = -1;            // AVPixelFormat of the original frame
+    int m_codedFormat = -1;                          // AVPixelFormat the codec saw
+    int m_format = -1;                               // AVPixelFormat of the original frame
     int m_width = 0;
     int m_height = 0;
     int m_index = -1;

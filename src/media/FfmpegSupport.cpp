@@ -110,7 +110,8 @@ struct PictureMemory
                 }
             }
         }
-        void *data = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        void *data =
+            mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (data != MAP_FAILED)
             return static_cast<uint8_t *>(data);
         drop();

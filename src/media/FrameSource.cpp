@@ -90,7 +90,8 @@ struct FrameSource::Worker
     bool prefetch(VideoDecoder &decoder, int playhead, bool playingNow);
     bool fillBehind(VideoDecoder &decoder, int playhead, int behind);
     bool compactFar(VideoDecoder &decoder, int playhead);
-    DecodedFramePtr obtain(VideoDecoder &decoder, int index, const VideoDecoder::Interrupt &interrupt);
+    DecodedFramePtr obtain(VideoDecoder &decoder, int index,
+                           const VideoDecoder::Interrupt &interrupt);
     void keep(const DecodedFramePtr &frame);
     bool keepCompact(const DecodedFramePtr &frame);
     void makeRoom(int index, bool compact, size_t bytes);
@@ -296,8 +297,8 @@ bool FrameSource::Worker::prefetch(VideoDecoder &decoder, int playhead, bool pla
         cachedBehind += cache->contains(sourceId, i) ? 1 : 0;
     // Where the clip does not fit, part of the budget goes to compact copies of
     // the frames beyond.
-    const int far = std::min(count - 1, playhead + std::max(ahead, nativeCapacity(capacity) -
-                                                                        cachedBehind - 2));
+    const int far = std::min(
+        count - 1, playhead + std::max(ahead, nativeCapacity(capacity) - cachedBehind - 2));
     decoder.setKeepRange(playhead - behind, far);
     for (int i = playhead + ahead + 1; i <= far; ++i) {
         if (cache->contains(sourceId, i))
@@ -355,10 +356,9 @@ bool FrameSource::Worker::compactFar(VideoDecoder &decoder, int playhead)
             // Back to the start of the run within its group of pictures, so
             // the run is decoded once, forwards.
             const int sp = frames.seekPointForFrame(missing);
-            const int first =
-                sp < 0 ? 0
-                       : frames.firstFrameAtOrAfterPts(
-                             frames.seekPoints()[static_cast<size_t>(sp)].pts);
+            const int first = sp < 0 ? 0
+                                     : frames.firstFrameAtOrAfterPts(
+                                           frames.seekPoints()[static_cast<size_t>(sp)].pts);
             while (missing - 1 >= first && wanted(missing - 1))
                 --missing;
         }
