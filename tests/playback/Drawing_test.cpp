@@ -244,13 +244,22 @@ TEST_F(DrawingTest, TheHandToolPansOnlyAZoomedPicture)
 
 TEST_F(DrawingTest, EmptyViewersDrawNothingAndChangesMidGestureEndItCleanly)
 {
+    QCoreApplication::processEvents(); // announcements still queued from earlier tests
+    int activations = 0;
+    NotificationCenter::defaultCenter().addObserver(
+        area->view(), QStringLiteral("MovieViewWasActivatedNotification"),
+        [&](const Notification &) { ++activations; });
     area->perform(QStringLiteral("setDrawingTool:2"));
     const QPointF centre = QRectF(left->rect()).center();
     stroke(left, centre, centre + QPointF(30, 30), centre + QPointF(60, 60));
     EXPECT_TRUE(left->drawingCanvas().isEmpty());
     EXPECT_TRUE(stack.names.isEmpty());
+    EXPECT_EQ(activations, 0);
 
     loadLeft();
+    stroke(left, at(0.1, 0.1), at(0.15, 0.15), at(0.2, 0.2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return activations == 1; }, 1000));
+    left->removeAllShapes(true);
     // Resizing and zooming in the middle of a drag keep the shape on the picture.
     mouse(left, QEvent::MouseButtonPress, at(0.2, 0.2));
     const QPointF start = left->drawingLayer()->startPoint();
