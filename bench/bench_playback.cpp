@@ -185,8 +185,11 @@ void playTogether(benchmark::State &state, const QStringList &paths, float rate)
         // Frames still on their way when the clock reached the end arrive now.
         spinUntil(
             [&] {
+                // The last requested frame is shown; idle-time work (filling
+                // the cache) may still go on and is not waited for.
                 return std::all_of(players.begin(), players.end(), [](const auto &p) {
-                    return p->currentItem()->frameSource()->isIdle();
+                    const FrameSource *s = p->currentItem()->frameSource();
+                    return s->shownIndex() == s->requestedIndex();
                 });
             },
             5000);
