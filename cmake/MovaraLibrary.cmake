@@ -28,17 +28,17 @@ endfunction()
 
 # One GoogleTest program per test folder; every *_test.cpp in it is compiled in.
 function(movara_add_test_program folder)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "WIDGETS" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
   if(NOT sources)
     return()
   endif()
   set(target movara_${folder}_tests)
   add_executable(${target} ${sources})
-  # A folder that needs a QApplication (widgets) brings its own main.cpp;
-  # the others share a main that creates a QGuiApplication.
-  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/main.cpp)
-    set(test_main "")
+  # Folders with widgets (WIDGETS) need a QApplication; the others share a
+  # main that creates a QGuiApplication.
+  if(ARG_WIDGETS)
+    set(test_main movara_widget_test_main)
   else()
     set(test_main movara_test_main)
   endif()
