@@ -132,7 +132,6 @@ void DrawingGesture::press(DrawingTool tool, const QPointF &p, GestureModifiers 
         if (setup.nameForNewShape)
             fresh->setName(setup.nameForNewShape());
         fresh->setStyle(setup.style);
-        fresh->setMovieSize(setup.movieSize);
         shape = m_canvas.addShape(std::move(fresh));
         m_shape = shape;
         m_shapeName = shape->name();

@@ -110,6 +110,8 @@ void KLVMoviePlayerViewController::buildView()
     column->addWidget(m_movieView, 1);
     connect(m_movieView, &KLVMovieView::pointerInsideChanged, this,
             &KLVMoviePlayerViewController::updateOverlayVisibility);
+    connect(m_movieView, &KLVMovieView::activeToolChanged, this,
+            &KLVMoviePlayerViewController::updateOverlayVisibility);
     connect(m_movieView, &KLVMovieView::activated, this, &KLVMoviePlayerViewController::activated);
 
     // Transport strip.

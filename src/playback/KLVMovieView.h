@@ -132,6 +132,8 @@ public:
 
 signals:
     void pointerInsideChanged(bool inside);
+    // The drawing tool changed (the overlay controls show only for the hand).
+    void activeToolChanged(int tool);
     // The user pressed the mouse in the view.
     void activated();
     // A frame (by index) was painted for the first time since it changed.
@@ -166,6 +168,8 @@ private:
     void changeDrawingTool(const Notification &n);
     void changeLineColor(const Notification &n);
     void changeLineThickness(const Notification &n);
+    // The colour of new shapes and the shadow that contrasts with it.
+    void applyLineColor(const QColor &color);
     NewShapeSetup newShapeSetup() const;
     void endGesture();
     void panTo(const QPointF &v);

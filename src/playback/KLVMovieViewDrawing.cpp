@@ -39,9 +39,7 @@ void KLVMovieView::observeDrawingSettings()
     // so that a shape is never invisible.
     const DrawingSettings settings = DrawingSettings::load();
     m_drawingLineThickness = settings.lineThickness(kMediumThickness);
-    m_drawingLineColor = settings.lineColor(kRedColor);
-    m_shadowColor = KLVGeometry::contrastingShadowColor(
-        m_drawingLineColor, UserDefaults::standard().doubleForKey(defaults::kShadowTriggerValue));
+    applyLineColor(settings.lineColor(kRedColor));
     setActiveTool(m_activeTool);
 
     auto &centre = NotificationCenter::defaultCenter();
@@ -76,8 +74,7 @@ void KLVMovieView::setActiveTool(int tool)
         setCursor(Qt::CrossCursor);
         break;
     }
-    // The owner shows the overlay controls only for the hand tool.
-    emit pointerInsideChanged(m_pointerInside);
+    emit activeToolChanged(tool);
 }
 
 void KLVMovieView::changeLineColor(const Notification &n)
@@ -86,13 +83,17 @@ void KLVMovieView::changeLineColor(const Notification &n)
     const qint64 id = n.userInfo.value(dt::kLineColorIDKey).toLongLong(&ok);
     if (!ok)
         return;
-    const UserDefaults &defaults = UserDefaults::standard();
-    const QColor color = DrawingSettings::load().drawingColor(id, defaults);
+    applyLineColor(DrawingSettings::load().drawingColor(id, UserDefaults::standard()));
+}
+
+void KLVMovieView::applyLineColor(const QColor &color)
+{
     if (!color.isValid())
         return;
     m_drawingLineColor = color.toRgb();
     m_shadowColor = KLVGeometry::contrastingShadowColor(
-                        m_drawingLineColor, defaults.doubleForKey(defaults::kShadowTriggerValue))
+                        m_drawingLineColor,
+                        UserDefaults::standard().doubleForKey(defaults::kShadowTriggerValue))
                         .toRgb();
 }
 
