@@ -227,9 +227,23 @@ void BM_Step(benchmark::State &state)
                    (backward ? " backward" : " forward"));
 }
 
+// Frames of the source held neither as they are nor as a compact copy.
+int framesHeldNowhere(const FrameCache &cache, const FrameSource &source)
+{
+    int count = 0;
+    for (int i = 0; i < source.frameCount(); ++i) {
+        if (!cache.contains(source.cacheSourceId(), i) &&
+            !cache.containsCompact(source.cacheSourceId(), i))
+            ++count;
+    }
+    return count;
+}
+
 // Exact seeks to random times, each timed from the request until the frame
-// is shown. settleMs: how long the viewer may work undisturbed after opening
-// before the seeks start (it stops waiting earlier once it is idle).
+// is shown. settleMs: how long the viewer may work undisturbed after its first
+// frame is shown before the seeks start (it stops waiting earlier once it is
+// idle). Also reports when every frame was first held in some form (the
+// cache polled every 50 ms; -1 when that did not happen before the seeks).
 void randomSeeks(benchmark::State &state, int settleMs)
 {
     const QString path = clipPath(static_cast<int>(state.range(0)));
@@ -239,6 +253,8 @@ void randomSeeks(benchmark::State &state, int settleMs)
     }
     std::vector<double> ms;
     double settledSeconds = 0;
+    double wholeClipSeconds = -1;
+    int heldNowhere = 0;
     size_t compactBytes = 0;
     for (auto _ : state) {
         FrameCache cache;
@@ -247,8 +263,15 @@ void randomSeeks(benchmark::State &state, int settleMs)
         source.waitUntilShown(60000);
         QElapsedTimer settle;
         settle.start();
-        waitIdle(source, settleMs);
+        while (settle.elapsed() < settleMs && !source.isIdle()) {
+            if (wholeClipSeconds < 0 && framesHeldNowhere(cache, source) == 0)
+                wholeClipSeconds = seconds(settle);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        if (wholeClipSeconds < 0 && framesHeldNowhere(cache, source) == 0)
+            wholeClipSeconds = seconds(settle);
         settledSeconds = seconds(settle);
+        heldNowhere = framesHeldNowhere(cache, source);
         QRandomGenerator rng(42);
         const double duration = asset->videoDuration().seconds();
         for (int k = 0; k < 40; ++k) {
@@ -260,15 +283,17 @@ void randomSeeks(benchmark::State &state, int settleMs)
     }
     report(state, ms);
     state.counters["settle_s"] = settledSeconds;
+    state.counters["whole_clip_held_s"] = wholeClipSeconds;
+    state.counters["held_nowhere_at_start"] = heldNowhere;
     state.counters["compact_MiB"] = static_cast<double>(compactBytes) / (1 << 20);
     state.SetLabel(kClips[state.range(0)].name);
 }
 
-// Seeks once the clip has been open for a while (3 s): the figure a user sees
-// when seeking soon after opening.
+// Seeks once the clip has been open for a few seconds (range(1), ms): the
+// figure a user sees when seeking soon after opening.
 void BM_RandomSeek(benchmark::State &state)
 {
-    randomSeeks(state, 3000);
+    randomSeeks(state, static_cast<int>(state.range(1)));
 }
 
 // The same seeks once the viewer has finished its work after opening (every
@@ -340,7 +365,13 @@ BENCHMARK(BM_Step)
     ->Args({2, 1, 0})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RandomSeek)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RandomSeek)
+    ->Args({0, 3000})
+    ->Args({0, 5000})
+    ->Args({1, 3000})
+    ->Args({2, 3000})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RandomSeekSettled)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TwoViewersMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -109,6 +109,9 @@ struct FrameCompressor::Private
             ctx->pix_fmt = format;
             ctx->time_base = AVRational{1, 25};
             ctx->thread_count = 1;
+            // Every copy must expand on its own, in any order: FFV1 otherwise
+            // carries its coder state from one picture to the next.
+            ctx->gop_size = 1;
             AVCodecParameters *par = avcodec_parameters_alloc();
             if (par && avcodec_open2(ctx, codec, nullptr) >= 0 &&
                 avcodec_parameters_from_context(par, ctx) >= 0) {
@@ -181,8 +184,13 @@ CompactFramePtr FrameCompressor::compress(const DecodedFrame &decoded)
     av_frame_unref(input);
     if (ret >= 0)
         ret = avcodec_receive_packet(d->encoder, d->packet);
+    if (ret >= 0 && !(d->packet->flags & AV_PKT_FLAG_KEY)) {
+        av_packet_unref(d->packet);
+        ret = AVERROR(EINVAL);
+    }
     if (ret < 0) {
-        // A codec that holds pictures back is of no use here; start afresh.
+        // A codec that holds pictures back, or makes pictures that depend on
+        // earlier ones, is of no use here; start afresh.
         avcodec_free_context(&d->encoder);
         d->encoderTried = false;
         return nullptr;

@@ -1,5 +1,6 @@
 #include "media/FrameSource.h"
 
+#include "media/BackgroundCompressor.h"
 #include "media/CompactFrame.h"
 #include "media/VideoDecoder.h"
 #include "store/Log.h"
@@ -8,7 +9,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -23,8 +26,8 @@ constexpr int kPlayAhead = 24;
 // Requests within this many frames of the previous one count as steps (held
 // keys coalesce several steps into one request), farther ones as jumps.
 constexpr int kStepBurst = 30;
-// Decoder threads while playing (frame threading).
-constexpr int kPlaybackDecoderThreads = 2;
+// Decoder threads while playing and filling the cache (frame threading).
+constexpr int kBulkDecoderThreads = 2;
 // Upper bound of frames kept behind the playhead.
 constexpr int kMaxBehind = 600;
 // Compact copies are made only once requests have paused this long: a held
@@ -70,15 +73,28 @@ struct FrameSource::Worker
     uint64_t failedGeneration = 0;
     QString failure;
 
+    // Worker thread only. Single steps want the frame at once, so the stepping
+    // decoder uses no frame threads. Playback and the idle fill want
+    // throughput, so they get a frame-threaded decoder of their own, made on
+    // first use.
+    std::unique_ptr<VideoDecoder> stepDecoder;
+    std::unique_ptr<VideoDecoder> bulkDecoder;
     // Worker thread only: a refill of the frames behind the playhead is under way.
     bool refillActive = false;
-    // Worker thread only: compact copies of the frames the budget cannot hold
-    // as they are.
-    FrameCompressor compressor;
-    bool compactUsable = true;   // false once a frame could not be compressed
-    size_t compactEstimate = 0;  // size of the latest compact copy
-    bool guardEvictions = false; // frames about to be evicted are compressed first
-    bool makingRoom = false;
+    // Compact copies of the frames the budget cannot hold as they are, made
+    // beside the worker. Created before the worker starts, destroyed after.
+    std::unique_ptr<BackgroundCompressor> background;
+    // Worker thread only: expands compact copies.
+    FrameCompressor expander;
+    // Worker thread only: what an insertion does about a frame of this source
+    // it would push out while that frame is held nowhere else.
+    enum class Guard
+    {
+        None,   // nothing: the clip fits, or playing (the idle fill repairs it later)
+        NoWait, // hands it to the compressor when there is room at once
+        Wait,   // hands it to the compressor, waiting for room until a request comes
+    };
+    Guard guard = Guard::None;
     // Worker thread only: compacting waits until requests have paused.
     std::optional<std::chrono::steady_clock::time_point> compactAfter;
 
@@ -86,15 +102,28 @@ struct FrameSource::Worker
     std::atomic<bool> interruptFlag{false};
 
     void run();
+    VideoDecoder &bulk();
+    struct Route
+    {
+        VideoDecoder *decoder;
+        bool skipNonReference;
+    };
+    Route routeTo(VideoDecoder &preferred, int index, bool jump);
+    int groupStart(int index) const;
+    void setKeepRange(int first, int last);
     void serve(VideoDecoder &decoder, int index, uint64_t generation, bool jump);
     bool prefetch(VideoDecoder &decoder, int playhead, bool playingNow);
     bool fillBehind(VideoDecoder &decoder, int playhead, int behind);
-    bool compactFar(VideoDecoder &decoder, int playhead);
+    bool compactMissing(VideoDecoder &decoder, int playhead,
+                        const std::function<bool(int)> &where);
+    bool compactHeld(int playhead);
+    size_t compactBytesEstimate() const;
+    bool heldSomewhere(int index) const;
     DecodedFramePtr obtain(VideoDecoder &decoder, int index,
                            const VideoDecoder::Interrupt &interrupt);
     void keep(const DecodedFramePtr &frame);
     bool keepCompact(const DecodedFramePtr &frame);
-    void makeRoom(int index, bool compact, size_t bytes);
+    void protectVictimOf(const DecodedFrame &frame);
     bool clipFits() const;
     int nativeCapacity(int capacity) const;
     void publish(const DecodedFramePtr &frame, uint64_t generation);
@@ -121,7 +150,7 @@ int FrameSource::Worker::nativeCapacity(int capacity) const
         return capacity;
     const size_t share = cache->budget() / static_cast<size_t>(std::max(1, cache->sourceCount()));
     const size_t full = frameBytes();
-    const size_t compact = std::min(full - 1, compactEstimate > 0 ? compactEstimate : full / 2);
+    const size_t compact = std::min(full - 1, compactBytesEstimate());
     const size_t count = static_cast<size_t>(asset->frameIndex().frameCount());
     const size_t reserve = std::min(share, count * compact);
     return std::min(capacity, static_cast<int>((share - reserve) / (full - compact)));
@@ -134,54 +163,57 @@ bool FrameSource::Worker::clipFits() const
     return static_cast<size_t>(asset->frameIndex().frameCount()) * frameBytes() <= perSource;
 }
 
-// Before an insertion pushes out one of this source's frames that has no
-// compact copy yet, that frame gets one, so it stays within cheap reach.
-void FrameSource::Worker::makeRoom(int index, bool compact, size_t bytes)
+// Before an insertion pushes out one of this source's frames that is held
+// nowhere else, that frame goes to the compressor, so it stays within cheap
+// reach. Idle work waits for room in the compressor's queue; a request never
+// waits (showing comes first), and one arriving ends the wait: the frame may
+// then be lost, and the idle fill decodes it again later.
+void FrameSource::Worker::protectVictimOf(const DecodedFrame &frame)
 {
-    if (makingRoom)
-        return; // the copy made here may itself push the frame out: that is the point
-    makingRoom = true;
-    for (int guard = 0; guard < 4 && compactUsable; ++guard) {
-        const FrameCache::Victim victim = cache->victimFor(sourceId, index, compact, bytes);
-        if (victim.index < 0 || victim.source != sourceId || victim.compact ||
-            victim.index == index || cache->containsCompact(sourceId, victim.index))
-            break;
-        const DecodedFramePtr frame = cache->find(sourceId, victim.index);
-        if (!frame || !keepCompact(frame))
-            break;
+    const FrameCache::Victim victim =
+        cache->victimFor(sourceId, frame.index(), false, frame.byteSize());
+    if (victim.index < 0 || victim.source != sourceId || victim.compact ||
+        victim.index == frame.index() || cache->containsCompact(sourceId, victim.index) ||
+        background->isPending(victim.index))
+        return;
+    if (const DecodedFramePtr old = cache->find(sourceId, victim.index)) {
+        if (guard == Guard::Wait)
+            background->enqueue(old, [this] { return interruptFlag.load(); });
+        else
+            background->enqueue(old);
     }
-    makingRoom = false;
 }
 
 // The sink of the decoders: frames decoded on the way go to the cache.
 void FrameSource::Worker::keep(const DecodedFramePtr &frame)
 {
-    if (guardEvictions)
-        makeRoom(frame->index(), false, frame->byteSize());
+    if (guard != Guard::None)
+        protectVictimOf(*frame);
     cache->insert(sourceId, frame);
 }
 
+// Hands a frame to the compressor, waiting for room unless a request comes.
 bool FrameSource::Worker::keepCompact(const DecodedFramePtr &frame)
 {
-    const CompactFramePtr compact = compressor.compress(*frame);
-    if (!compact) {
-        compactUsable = false;
-        return false;
-    }
-    compactEstimate = compact->byteSize();
-    makeRoom(frame->index(), true, compact->byteSize());
-    return cache->insertCompact(sourceId, compact);
+    return background->enqueue(frame, [this] { return interruptFlag.load(); });
+}
+
+bool FrameSource::Worker::heldSomewhere(int index) const
+{
+    return cache->contains(sourceId, index) || cache->containsCompact(sourceId, index) ||
+           background->isPending(index);
 }
 
 // Frame `index` for the cache: decoded on from where the decoder is when that
 // is on the way, else expanded from its compact copy when there is one, else
 // decoded from its keyframe.
-DecodedFramePtr FrameSource::Worker::obtain(VideoDecoder &decoder, int index,
+DecodedFramePtr FrameSource::Worker::obtain(VideoDecoder &preferred, int index,
                                             const VideoDecoder::Interrupt &interrupt)
 {
+    VideoDecoder &decoder = *routeTo(preferred, index, false).decoder;
     if (!continuesCheaply(decoder, index)) {
         if (const CompactFramePtr compact = cache->findCompact(sourceId, index)) {
-            if (DecodedFramePtr frame = compressor.expand(*compact)) {
+            if (DecodedFramePtr frame = expander.expand(*compact)) {
                 keep(frame);
                 return frame;
             }
@@ -221,6 +253,35 @@ void FrameSource::Worker::fail(const QString &reason, uint64_t generation)
         owner, [source, reason]() { emit source->failed(reason); }, Qt::QueuedConnection);
 }
 
+int FrameSource::Worker::groupStart(int index) const
+{
+    const FrameIndex &frames = asset->frameIndex();
+    const int sp = frames.seekPointForFrame(index);
+    return sp < 0 ? 0
+                  : frames.firstFrameAtOrAfterPts(frames.seekPoints()[static_cast<size_t>(sp)].pts);
+}
+
+// Of the two decoders, the one that reaches frame `index` for least: one
+// that can go on to it when that is the shorter way, else `preferred`
+// seeking to its keyframe. A jump that has to seek uses the frame-threaded
+// decoder and skips the non-reference frames on the way.
+FrameSource::Worker::Route FrameSource::Worker::routeTo(VideoDecoder &preferred, int index,
+                                                        bool jump)
+{
+    const auto gap = [index](const VideoDecoder &d) {
+        return d.canContinueTo(index) ? index - d.lastDecodedIndex() : INT_MAX;
+    };
+    VideoDecoder *other = &preferred == stepDecoder.get() ? bulkDecoder.get() : stepDecoder.get();
+    if (other && !other->isOpen())
+        other = nullptr;
+    VideoDecoder *closest = other && gap(*other) < gap(preferred) ? other : &preferred;
+    if (!jump)
+        return Route{gap(*closest) < INT_MAX ? closest : &preferred, false};
+    if (gap(*closest) <= index - groupStart(index))
+        return Route{closest, false};
+    return Route{&bulk(), true};
+}
+
 void FrameSource::Worker::serve(VideoDecoder &decoder, int index, uint64_t generation, bool jump)
 {
     if (DecodedFramePtr cached = cache->find(sourceId, index)) {
@@ -232,21 +293,19 @@ void FrameSource::Worker::serve(VideoDecoder &decoder, int index, uint64_t gener
     // decoding ahead. A step decodes everything on the way into the cache, so
     // the steps after it are served from there. A frame with a compact copy
     // costs one lossless decode unless the decoder is right before it.
-    if (!continuesCheaply(decoder, index)) {
+    if (!continuesCheaply(decoder, index) && !(bulkDecoder && continuesCheaply(*bulkDecoder, index))) {
         if (const CompactFramePtr compact = cache->findCompact(sourceId, index)) {
-            if (DecodedFramePtr frame = compressor.expand(*compact)) {
+            if (DecodedFramePtr frame = expander.expand(*compact)) {
                 publish(frame, generation);
-                // Shown already: what it pushes out may get its copy first.
-                guardEvictions = true;
                 keep(frame);
-                guardEvictions = false;
                 return;
             }
         }
     }
-    const bool fast = jump && !decoder.canContinueTo(index);
-    DecodedFramePtr frame = decoder.decodeFrame(
-        index, fast, [this, generation] { return latestGeneration.load() != generation; });
+    const Route route = routeTo(decoder, index, jump);
+    DecodedFramePtr frame = route.decoder->decodeFrame(
+        index, route.skipNonReference,
+        [this, generation] { return latestGeneration.load() != generation; });
     if (frame) {
         publish(frame, generation);
     } else if (latestGeneration.load() == generation) {
@@ -270,9 +329,11 @@ bool FrameSource::Worker::prefetch(VideoDecoder &decoder, int playhead, bool pla
     const size_t perSource = cache->budget() / static_cast<size_t>(sources);
     const int capacity = static_cast<int>(std::min<size_t>(perSource / frameBytes(), 1 << 20));
     const int ahead = std::min(playingNow ? kPlayAhead : kStepAhead, capacity / 4);
-    const int behind =
-        playingNow ? std::min(4, capacity / 8) : std::clamp(capacity - ahead - 2, 0, kMaxBehind);
-    decoder.setKeepRange(playhead - behind, playhead + ahead);
+    // Where the clip does not fit, what is held as it is stays within the
+    // share left once every frame has a compact copy.
+    const int behind = playingNow ? std::min(4, capacity / 8)
+                                  : std::clamp(nativeCapacity(capacity) - ahead - 2, 0, kMaxBehind);
+    setKeepRange(playhead - behind, playhead + ahead);
     auto interrupted = [this] { return interruptFlag.load(); };
 
     // Just ahead first: the next forward step.
@@ -299,11 +360,26 @@ bool FrameSource::Worker::prefetch(VideoDecoder &decoder, int playhead, bool pla
     // the frames beyond.
     const int far = std::min(
         count - 1, playhead + std::max(ahead, nativeCapacity(capacity) - cachedBehind - 2));
-    decoder.setKeepRange(playhead - behind, far);
+    setKeepRange(playhead - behind, far);
+    // Where the clip does not fit, the frames beyond that reach are held as
+    // compact copies. Those come first, once requests have paused: the
+    // compressor then works on them while the frames within reach are
+    // decoded, so the whole clip is within cheap reach soonest.
+    const bool fits = clipFits();
+    std::chrono::steady_clock::time_point last;
+    {
+        std::lock_guard lock(mutex);
+        last = lastRequest;
+    }
+    const bool quiet = std::chrono::steady_clock::now() >= last + kQuietBeforeCompacting;
+    const int low = playhead - behind;
+    if (!fits && quiet &&
+        compactMissing(bulk(), playhead, [low, far](int i) { return i < low || i > far; }))
+        return true;
     for (int i = playhead + ahead + 1; i <= far; ++i) {
         if (cache->contains(sourceId, i))
             continue;
-        obtain(decoder, i, interrupted);
+        obtain(bulk(), i, interrupted);
         if (interruptFlag.load() || cache->contains(sourceId, i))
             return true;
         break;
@@ -311,77 +387,82 @@ bool FrameSource::Worker::prefetch(VideoDecoder &decoder, int playhead, bool pla
     // The budget is full. Where the clip does not fit, every frame still gets
     // at least a compact copy, so a seek anywhere costs one lossless decode
     // rather than a decode from its keyframe.
-    if (clipFits())
+    if (fits)
         return false;
-    std::chrono::steady_clock::time_point last;
-    {
-        std::lock_guard lock(mutex);
-        last = lastRequest;
-    }
-    if (std::chrono::steady_clock::now() < last + kQuietBeforeCompacting) {
+    if (!quiet) {
         compactAfter = last + kQuietBeforeCompacting;
         return false;
     }
-    return compactFar(decoder, playhead);
+    return compactMissing(bulk(), playhead, [](int) { return true; }) || compactHeld(playhead);
 }
 
-// One step towards holding each frame in some form: first frames held
-// nowhere (nearest the playhead first, decoded forwards through their group
-// of pictures), then compact copies of frames held only as they are
-// (farthest first: they are the next to go). False when nothing is left that
-// the budget would keep.
-bool FrameSource::Worker::compactFar(VideoDecoder &decoder, int playhead)
+// Decodes one frame held nowhere, among those `where` allows, and hands it to
+// the compressor: the frame right after the decoder's position when it is
+// one, else the one nearest the playhead (decoded from the start of its run
+// within its group of pictures, so the run is decoded once, forwards). False
+// when no such frame is left that the budget would keep.
+bool FrameSource::Worker::compactMissing(VideoDecoder &decoder, int playhead,
+                                         const std::function<bool(int)> &where)
 {
-    if (!compactUsable)
+    if (!background->usable())
         return false;
     const FrameIndex &frames = asset->frameIndex();
     const int count = frames.frameCount();
-    const size_t estimate = compactEstimate > 0 ? compactEstimate : frameBytes() / 2;
+    const size_t estimate = compactBytesEstimate();
     const auto wanted = [&](int i) {
-        return !cache->contains(sourceId, i) && !cache->containsCompact(sourceId, i) &&
+        return i >= 0 && i < count && where(i) && !heldSomewhere(i) &&
                cache->wouldKeep(sourceId, i, true, estimate);
     };
     int missing = -1;
     const int next = decoder.lastDecodedIndex() + 1;
-    if (next > 0 && next < count && wanted(next)) {
+    if (next > 0 && wanted(next)) {
         missing = next;
     } else {
         for (int d = 0; d < count && missing < 0; ++d) {
-            if (playhead + d < count && wanted(playhead + d))
+            if (wanted(playhead + d))
                 missing = playhead + d;
-            else if (d > 0 && playhead - d >= 0 && wanted(playhead - d))
+            else if (d > 0 && wanted(playhead - d))
                 missing = playhead - d;
         }
-        if (missing >= 0) {
-            // Back to the start of the run within its group of pictures, so
-            // the run is decoded once, forwards.
-            const int sp = frames.seekPointForFrame(missing);
-            const int first = sp < 0 ? 0
-                                     : frames.firstFrameAtOrAfterPts(
-                                           frames.seekPoints()[static_cast<size_t>(sp)].pts);
-            while (missing - 1 >= first && wanted(missing - 1))
-                --missing;
-        }
+        if (missing < 0)
+            return false;
+        const int first = groupStart(missing);
+        while (missing - 1 >= first && wanted(missing - 1))
+            --missing;
     }
-    if (missing >= 0) {
-        guardEvictions = true;
-        const DecodedFramePtr frame =
-            decoder.decodeFrame(missing, false, [this] { return interruptFlag.load(); });
-        guardEvictions = false;
-        if (interruptFlag.load())
-            return true;
-        return frame && frame->index() == missing && keepCompact(frame);
-    }
+    const DecodedFramePtr frame =
+        decoder.decodeFrame(missing, false, [this] { return interruptFlag.load(); });
+    if (interruptFlag.load())
+        return true;
+    return frame && frame->index() == missing && keepCompact(frame);
+}
+
+// Hands the compressor one frame held only as it is, farthest from the
+// playhead first (they are the next to go). False when none is left that the
+// budget would keep a copy of.
+bool FrameSource::Worker::compactHeld(int playhead)
+{
+    if (!background->usable())
+        return false;
+    const int count = asset->frameIndex().frameCount();
+    const size_t estimate = compactBytesEstimate();
     for (int d = count - 1; d >= 0; --d) {
         for (const int i : {playhead - d, playhead + d}) {
-            if (i < 0 || i >= count || cache->containsCompact(sourceId, i))
+            if (i < 0 || i >= count || cache->containsCompact(sourceId, i) ||
+                background->isPending(i))
                 continue;
             const DecodedFramePtr frame = cache->find(sourceId, i);
             if (frame && cache->wouldKeep(sourceId, i, true, estimate))
-                return keepCompact(frame);
+                return keepCompact(frame) || interruptFlag.load();
         }
     }
     return false;
+}
+
+size_t FrameSource::Worker::compactBytesEstimate() const
+{
+    const size_t latest = background->latestCopyBytes();
+    return latest > 0 ? latest : frameBytes() / 2;
 }
 
 // Refills the frames behind the playhead once the cached run there is down to
@@ -414,7 +495,7 @@ bool FrameSource::Worker::fillBehind(VideoDecoder &decoder, int playhead, int be
     if (playhead - firstMissing <= kStepAhead)
         obtain(decoder, firstMissing, interrupted);
     else
-        decoder.decodeFrame(firstMissing, false, interrupted);
+        bulk().decodeFrame(firstMissing, false, interrupted);
     if (interruptFlag.load())
         return true;
     if (!cache->contains(sourceId, firstMissing)) {
@@ -424,15 +505,26 @@ bool FrameSource::Worker::fillBehind(VideoDecoder &decoder, int playhead, int be
     return true;
 }
 
+VideoDecoder &FrameSource::Worker::bulk()
+{
+    if (!bulkDecoder) {
+        bulkDecoder = std::make_unique<VideoDecoder>(asset, kBulkDecoderThreads);
+        bulkDecoder->setFrameSink([this](const DecodedFramePtr &f) { keep(f); });
+    }
+    return bulkDecoder->isOpen() ? *bulkDecoder : *stepDecoder;
+}
+
+void FrameSource::Worker::setKeepRange(int first, int last)
+{
+    stepDecoder->setKeepRange(first, last);
+    if (bulkDecoder)
+        bulkDecoder->setKeepRange(first, last);
+}
+
 void FrameSource::Worker::run()
 {
-    // Single steps want the frame at once, so the stepping decoder uses no
-    // frame threads. Playback wants throughput and decodes ahead anyway, so
-    // it gets a frame-threaded decoder of its own, made on first play.
-    VideoDecoder stepDecoder(asset, 1);
-    std::unique_ptr<VideoDecoder> playDecoder;
-    const auto sink = [this](const DecodedFramePtr &f) { keep(f); };
-    stepDecoder.setFrameSink(sink);
+    stepDecoder = std::make_unique<VideoDecoder>(asset, 1);
+    stepDecoder->setFrameSink([this](const DecodedFramePtr &f) { keep(f); });
     while (true) {
         int index = 0;
         uint64_t generation = 0;
@@ -454,11 +546,7 @@ void FrameSource::Worker::run()
             interruptFlag = false;
         }
         const int playhead = index;
-        if (playingNow && !playDecoder) {
-            playDecoder = std::make_unique<VideoDecoder>(asset, kPlaybackDecoderThreads);
-            playDecoder->setFrameSink(sink);
-        }
-        VideoDecoder &decoder = playingNow && playDecoder->isOpen() ? *playDecoder : stepDecoder;
+        VideoDecoder &decoder = playingNow ? bulk() : *stepDecoder;
         if (havePending) {
             if (!decoder.isOpen()) {
                 fail(decoder.errorString(), generation);
@@ -480,11 +568,13 @@ void FrameSource::Worker::run()
             }
             const int keepBehind = jump && !clipFits() ? std::min(capacity / 2, kStepBurst)
                                                        : std::min(capacity / 2, kMaxBehind);
-            decoder.setKeepRange(index - keepBehind, std::min(count - 1, index + kPlayAhead));
+            setKeepRange(index - keepBehind, std::min(count - 1, index + kPlayAhead));
+            guard = playingNow || clipFits() ? Guard::None : Guard::NoWait;
             serve(decoder, index, generation, jump);
             continue;
         }
         compactAfter.reset();
+        guard = playingNow || clipFits() ? Guard::None : Guard::Wait;
         if (!decoder.isOpen() || !prefetch(decoder, playhead, playingNow)) {
             std::unique_lock lock(mutex);
             if (compactAfter && !pending) {
@@ -507,6 +597,7 @@ FrameSource::FrameSource(MediaAssetPtr asset, FrameCache *cache, QObject *parent
     m_worker->asset = m_asset;
     m_worker->cache = m_cache;
     m_worker->sourceId = m_sourceId;
+    m_worker->background = std::make_unique<BackgroundCompressor>(m_cache, m_sourceId);
     m_cache->setPlayhead(m_sourceId, 0);
     m_worker->pending = true;
     m_worker->requestIndex = 0;
@@ -526,6 +617,7 @@ FrameSource::~FrameSource()
     m_worker->wake.notify_all();
     if (m_worker->thread.joinable())
         m_worker->thread.join();
+    m_worker->background.reset();
     m_cache->removeSource(m_sourceId);
 }
 
@@ -687,7 +779,8 @@ bool FrameSource::waitUntilShown(int timeoutMs) const
 bool FrameSource::isIdle() const
 {
     std::lock_guard lock(m_worker->mutex);
-    return !m_worker->busy && !m_worker->pending && m_worker->prefetchDone;
+    return !m_worker->busy && !m_worker->pending && m_worker->prefetchDone &&
+           m_worker->background->isIdle();
 }
 
 } // namespace movara

@@ -7,6 +7,7 @@
 #include "support/MediaFixtures.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -18,21 +19,30 @@ using namespace movara::test;
 TEST(CompactFrame, ExpandsToTheSamePictureAndProperties)
 {
     // Planar 8-bit, 10-bit and full-range JPEG pictures, odd GOP positions.
+    // Copies are made on one thread and expanded on another, in any order, so
+    // each must expand on its own: here by a second compressor, backwards.
     for (Fixture kind : {Fixture::H264BFrames, Fixture::Hevc10Bit, Fixture::MjpegMov,
                          Fixture::Vp9Webm, Fixture::AnamorphicSar}) {
         SCOPED_TRACE(factsOf(kind).name);
         const MediaAssetPtr asset = MediaAsset::open(fixturePath(kind));
         VideoDecoder decoder(asset);
         FrameCompressor compressor;
-        for (int index : {0, 7, asset->frameIndex().frameCount() - 1}) {
+        FrameCompressor expander;
+        std::vector<std::pair<DecodedFramePtr, CompactFramePtr>> copies;
+        for (int index : {0, 1, 7, asset->frameIndex().frameCount() - 1}) {
             const DecodedFramePtr frame = decoder.decodeFrame(index);
             ASSERT_TRUE(frame);
             const CompactFramePtr compact = compressor.compress(*frame);
             ASSERT_TRUE(compact) << "frame " << index;
             EXPECT_LT(compact->byteSize(), frame->byteSize());
             EXPECT_EQ(compact->index(), index);
-            const DecodedFramePtr back = compressor.expand(*compact);
-            ASSERT_TRUE(back);
+            copies.emplace_back(frame, compact);
+        }
+        for (auto it = copies.rbegin(); it != copies.rend(); ++it) {
+            const auto &[frame, compact] = *it;
+            const int index = frame->index();
+            const DecodedFramePtr back = expander.expand(*compact);
+            ASSERT_TRUE(back) << "frame " << index;
             EXPECT_EQ(back->md5Hex(), frame->md5Hex()) << "frame " << index;
             EXPECT_EQ(back->index(), index);
             EXPECT_EQ(back->time(), frame->time());
