@@ -57,6 +57,12 @@ bool BackgroundCompressor::enqueue(const DecodedFramePtr &frame, const Interrupt
     return true;
 }
 
+bool BackgroundCompressor::hasRoom() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_queue.size() < m_maxQueued && m_usable.load();
+}
+
 bool BackgroundCompressor::isPending(int index) const
 {
     std::lock_guard lock(m_mutex);

@@ -47,6 +47,8 @@ public:
     using Interrupt = std::function<bool()>;
     bool enqueue(const DecodedFramePtr &frame, const Interrupt &interrupted = {});
 
+    // Whether enqueue() would take a frame now without waiting.
+    bool hasRoom() const;
     // Whether frame `index` is queued or being compressed.
     bool isPending(int index) const;
     // False once a frame could not be compressed (no lossless codec takes the

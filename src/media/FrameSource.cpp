@@ -95,6 +95,8 @@ struct FrameSource::Worker
         Wait,   // hands it to the compressor, waiting for room until a request comes
     };
     Guard guard = Guard::None;
+    // Worker thread only: the request being worked on is for playback.
+    bool playingNow = false;
     // Worker thread only: compacting waits until requests have paused.
     std::optional<std::chrono::steady_clock::time_point> compactAfter;
 
@@ -112,10 +114,10 @@ struct FrameSource::Worker
     int groupStart(int index) const;
     void setKeepRange(int first, int last);
     void serve(VideoDecoder &decoder, int index, uint64_t generation, bool jump);
-    bool prefetch(VideoDecoder &decoder, int playhead, bool playingNow);
+    bool prefetch(VideoDecoder &decoder, int playhead);
     bool fillBehind(VideoDecoder &decoder, int playhead, int behind);
-    bool compactMissing(VideoDecoder &decoder, int playhead,
-                        const std::function<bool(int)> &where);
+    bool compactMissing(VideoDecoder &decoder, int playhead, const std::function<bool(int)> &where,
+                        bool farthestFirst);
     bool compactHeld(int playhead);
     size_t compactBytesEstimate() const;
     bool heldSomewhere(int index) const;
@@ -268,6 +270,10 @@ int FrameSource::Worker::groupStart(int index) const
 FrameSource::Worker::Route FrameSource::Worker::routeTo(VideoDecoder &preferred, int index,
                                                         bool jump)
 {
+    // Playback keeps to its frame-threaded decoder: the throughput matters
+    // more than a seek saved at the start.
+    if (playingNow)
+        return Route{&preferred, jump && !preferred.canContinueTo(index)};
     const auto gap = [index](const VideoDecoder &d) {
         return d.canContinueTo(index) ? index - d.lastDecodedIndex() : INT_MAX;
     };
@@ -322,7 +328,7 @@ void FrameSource::Worker::serve(VideoDecoder &decoder, int index, uint64_t gener
 
 // Decodes one stretch of frames the viewer may want next. Returns false when
 // there is nothing (more) to do for this playhead.
-bool FrameSource::Worker::prefetch(VideoDecoder &decoder, int playhead, bool playingNow)
+bool FrameSource::Worker::prefetch(VideoDecoder &decoder, int playhead)
 {
     const int count = asset->frameIndex().frameCount();
     const int sources = std::max(1, cache->sourceCount());
@@ -361,10 +367,26 @@ bool FrameSource::Worker::prefetch(VideoDecoder &decoder, int playhead, bool pla
     const int far = std::min(
         count - 1, playhead + std::max(ahead, nativeCapacity(capacity) - cachedBehind - 2));
     setKeepRange(playhead - behind, far);
+    // One frame more decoded ahead, up to `limit`; false when all are there.
+    const auto fillAhead = [&](int limit) {
+        for (int i = playhead + ahead + 1; i <= limit; ++i) {
+            if (cache->contains(sourceId, i))
+                continue;
+            obtain(bulk(), i, interrupted);
+            return interruptFlag.load() || cache->contains(sourceId, i);
+        }
+        return false;
+    };
+    // The next second or so first: what playing or stepping on needs.
+    if (fillAhead(std::min(far, playhead + kPlayAhead * 2)))
+        return true;
     // Where the clip does not fit, the frames beyond that reach are held as
-    // compact copies. Those come first, once requests have paused: the
-    // compressor then works on them while the frames within reach are
-    // decoded, so the whole clip is within cheap reach soonest.
+    // compact copies. Those come next, once requests have paused, farthest
+    // first (their groups of pictures lie wholly beyond, so compressing
+    // starts at once), as fast as the compressor takes them; while it is
+    // busy, the frames within reach are decoded (the other decoder stays where
+    // it was). So decoding and compressing overlap, and the whole clip is
+    // within cheap reach soonest.
     const bool fits = clipFits();
     std::chrono::steady_clock::time_point last;
     {
@@ -373,17 +395,12 @@ bool FrameSource::Worker::prefetch(VideoDecoder &decoder, int playhead, bool pla
     }
     const bool quiet = std::chrono::steady_clock::now() >= last + kQuietBeforeCompacting;
     const int low = playhead - behind;
-    if (!fits && quiet &&
-        compactMissing(bulk(), playhead, [low, far](int i) { return i < low || i > far; }))
+    if (!fits && quiet && background->hasRoom() &&
+        compactMissing(
+            bulk(), playhead, [low, far](int i) { return i < low || i > far; }, true))
         return true;
-    for (int i = playhead + ahead + 1; i <= far; ++i) {
-        if (cache->contains(sourceId, i))
-            continue;
-        obtain(bulk(), i, interrupted);
-        if (interruptFlag.load() || cache->contains(sourceId, i))
-            return true;
-        break;
-    }
+    if (fillAhead(far))
+        return true;
     // The budget is full. Where the clip does not fit, every frame still gets
     // at least a compact copy, so a seek anywhere costs one lossless decode
     // rather than a decode from its keyframe.
@@ -393,16 +410,20 @@ bool FrameSource::Worker::prefetch(VideoDecoder &decoder, int playhead, bool pla
         compactAfter = last + kQuietBeforeCompacting;
         return false;
     }
-    return compactMissing(bulk(), playhead, [](int) { return true; }) || compactHeld(playhead);
+    return compactMissing(
+               bulk(), playhead, [](int) { return true; }, false) ||
+           compactHeld(playhead);
 }
 
 // Decodes one frame held nowhere, among those `where` allows, and hands it to
 // the compressor: the frame right after the decoder's position when it is
-// one, else the one nearest the playhead (decoded from the start of its run
-// within its group of pictures, so the run is decoded once, forwards). False
-// when no such frame is left that the budget would keep.
+// one, else the one nearest the playhead (farthest with `farthestFirst`),
+// decoded from the start of its run within its group of pictures, so the run
+// is decoded once, forwards. False when no such frame is left that the budget
+// would keep.
 bool FrameSource::Worker::compactMissing(VideoDecoder &decoder, int playhead,
-                                         const std::function<bool(int)> &where)
+                                         const std::function<bool(int)> &where,
+                                         bool farthestFirst)
 {
     if (!background->usable())
         return false;
@@ -418,7 +439,8 @@ bool FrameSource::Worker::compactMissing(VideoDecoder &decoder, int playhead,
     if (next > 0 && wanted(next)) {
         missing = next;
     } else {
-        for (int d = 0; d < count && missing < 0; ++d) {
+        for (int k = 0; k < count && missing < 0; ++k) {
+            const int d = farthestFirst ? count - 1 - k : k;
             if (wanted(playhead + d))
                 missing = playhead + d;
             else if (d > 0 && wanted(playhead - d))
@@ -529,7 +551,6 @@ void FrameSource::Worker::run()
         int index = 0;
         uint64_t generation = 0;
         bool havePending = false;
-        bool playingNow = false;
         {
             std::unique_lock lock(mutex);
             busy = false;
@@ -575,7 +596,7 @@ void FrameSource::Worker::run()
         }
         compactAfter.reset();
         guard = playingNow || clipFits() ? Guard::None : Guard::Wait;
-        if (!decoder.isOpen() || !prefetch(decoder, playhead, playingNow)) {
+        if (!decoder.isOpen() || !prefetch(decoder, playhead)) {
             std::unique_lock lock(mutex);
             if (compactAfter && !pending) {
                 // More to do once requests have paused: look again then.

@@ -240,57 +240,77 @@ TEST(FrameSource, TwoViewersShareATightCache)
     }
 }
 
-TEST(FrameSource, AClipLargerThanTheBudgetIsWhollyHeldOnceIdle)
+namespace {
+
+bool waitIdle(const FrameSource &source)
 {
-    const QString path = fixturePath(Fixture::H264BFrames);
-    const MediaAssetPtr asset = MediaAsset::open(path);
-    const QStringList reference = ffmpegFrameMd5s(path);
-    const int count = asset->frameIndex().frameCount();
-    ASSERT_EQ(reference.size(), count);
-    VideoDecoder probe(asset);
-    FrameCompressor compressor;
-    const DecodedFramePtr sample = probe.decodeFrame(count / 2);
-    const size_t full = sample->byteSize();
-    const size_t compact = compressor.compress(*sample)->byteSize();
-    // Full pictures for a third of the clip, and room for compact copies.
-    FrameCache cache(full * static_cast<size_t>(count) / 3 +
-                     compact * 3 / 2 * static_cast<size_t>(count));
-    FrameSource source(asset, &cache);
-    ASSERT_TRUE(source.waitUntilShown());
-    source.seekToIndex(count / 2);
     QElapsedTimer timer;
     timer.start();
     while (!source.isIdle() && timer.elapsed() < 30000)
         QThread::msleep(10);
-    ASSERT_TRUE(source.isIdle());
+    return source.isIdle();
+}
 
+int framesHeld(const FrameCache &cache, const FrameSource &source, bool fullOnly)
+{
     int held = 0;
-    int heldFull = 0;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < source.frameCount(); ++i) {
         held += cache.contains(source.cacheSourceId(), i) ||
-                cache.containsCompact(source.cacheSourceId(), i);
-        heldFull += cache.contains(source.cacheSourceId(), i);
+                (!fullOnly && cache.containsCompact(source.cacheSourceId(), i));
     }
-    EXPECT_EQ(held, count);
-    EXPECT_LT(heldFull, count);
-    EXPECT_LE(cache.usedBytes(), cache.budget());
+    return held;
+}
 
-    // Seeks anywhere and steps from there show exactly the decoded frames.
-    QRandomGenerator rng(7);
-    for (int k = 0; k < 25; ++k) {
-        const int index = static_cast<int>(rng.bounded(count));
-        source.seekToIndex(index);
+} // namespace
+
+TEST(FrameSource, AClipLargerThanTheBudgetIsWhollyHeldOnceIdle)
+{
+    // 8-bit and 10-bit pictures take different lossless codecs; copies are
+    // made in decode order and expanded in any order.
+    for (Fixture kind : {Fixture::H264BFrames, Fixture::Hevc10Bit}) {
+        SCOPED_TRACE(factsOf(kind).name);
+        const QString path = fixturePath(kind);
+        const MediaAssetPtr asset = MediaAsset::open(path);
+        const QStringList reference = ffmpegFrameMd5s(path);
+        const int count = asset->frameIndex().frameCount();
+        ASSERT_EQ(reference.size(), count);
+        VideoDecoder probe(asset);
+        FrameCompressor compressor;
+        const DecodedFramePtr sample = probe.decodeFrame(count / 2);
+        const size_t full = sample->byteSize();
+        const size_t compact = compressor.compress(*sample)->byteSize();
+        // Full pictures for a third of the clip, and room for compact copies.
+        FrameCache cache(full * static_cast<size_t>(count) / 3 +
+                         compact * 3 / 2 * static_cast<size_t>(count));
+        FrameSource source(asset, &cache);
         ASSERT_TRUE(source.waitUntilShown());
-        ASSERT_EQ(source.shownIndex(), index);
-        EXPECT_EQ(QString::fromLatin1(source.currentFrame()->md5Hex()), reference[index])
-            << "frame " << index;
-        if (source.stepBackward()) {
+        source.seekToIndex(count / 2);
+        ASSERT_TRUE(waitIdle(source));
+        EXPECT_EQ(framesHeld(cache, source, false), count);
+        EXPECT_LT(framesHeld(cache, source, true), count);
+        EXPECT_LE(cache.usedBytes(), cache.budget());
+
+        // Seeks anywhere and steps from there show exactly the decoded frames.
+        QRandomGenerator rng(7);
+        for (int k = 0; k < 25; ++k) {
+            const int index = static_cast<int>(rng.bounded(count));
+            source.seekToIndex(index);
             ASSERT_TRUE(source.waitUntilShown());
-            EXPECT_EQ(QString::fromLatin1(source.currentFrame()->md5Hex()), reference[index - 1])
-                << "frame " << index - 1;
+            ASSERT_EQ(source.shownIndex(), index);
+            EXPECT_EQ(QString::fromLatin1(source.currentFrame()->md5Hex()), reference[index])
+                << "frame " << index;
+            if (source.stepBackward()) {
+                ASSERT_TRUE(source.waitUntilShown());
+                EXPECT_EQ(QString::fromLatin1(source.currentFrame()->md5Hex()),
+                          reference[index - 1])
+                    << "frame " << index - 1;
+            }
         }
+        EXPECT_LE(cache.usedBytes(), cache.budget());
+        // What the seeks pushed out is held again once they pause.
+        ASSERT_TRUE(waitIdle(source));
+        EXPECT_EQ(framesHeld(cache, source, false), count);
     }
-    EXPECT_LE(cache.usedBytes(), cache.budget());
 }
 
 TEST(FrameSource, DisplayImagesStandUpright)
