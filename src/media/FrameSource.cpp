@@ -88,8 +88,7 @@ struct FrameSource::Worker
     FrameCompressor expander;
     // Worker thread only: what an insertion does about a frame of this source
     // it would push out while that frame is held nowhere else.
-    enum class Guard
-    {
+    enum class Guard {
         None,   // nothing: the clip fits, or playing (the idle fill repairs it later)
         NoWait, // hands it to the compressor when there is room at once
         Wait,   // hands it to the compressor, waiting for room until a request comes
@@ -299,7 +298,8 @@ void FrameSource::Worker::serve(VideoDecoder &decoder, int index, uint64_t gener
     // decoding ahead. A step decodes everything on the way into the cache, so
     // the steps after it are served from there. A frame with a compact copy
     // costs one lossless decode unless the decoder is right before it.
-    if (!continuesCheaply(decoder, index) && !(bulkDecoder && continuesCheaply(*bulkDecoder, index))) {
+    const Route route = routeTo(decoder, index, jump);
+    if (!continuesCheaply(*route.decoder, index)) {
         if (const CompactFramePtr compact = cache->findCompact(sourceId, index)) {
             if (DecodedFramePtr frame = expander.expand(*compact)) {
                 publish(frame, generation);
@@ -308,10 +308,10 @@ void FrameSource::Worker::serve(VideoDecoder &decoder, int index, uint64_t gener
             }
         }
     }
-    const Route route = routeTo(decoder, index, jump);
-    DecodedFramePtr frame = route.decoder->decodeFrame(
-        index, route.skipNonReference,
-        [this, generation] { return latestGeneration.load() != generation; });
+    DecodedFramePtr frame =
+        route.decoder->decodeFrame(index, route.skipNonReference, [this, generation] {
+            return latestGeneration.load() != generation;
+        });
     if (frame) {
         publish(frame, generation);
     } else if (latestGeneration.load() == generation) {
@@ -422,8 +422,7 @@ bool FrameSource::Worker::prefetch(VideoDecoder &decoder, int playhead)
 // is decoded once, forwards. False when no such frame is left that the budget
 // would keep.
 bool FrameSource::Worker::compactMissing(VideoDecoder &decoder, int playhead,
-                                         const std::function<bool(int)> &where,
-                                         bool farthestFirst)
+                                         const std::function<bool(int)> &where, bool farthestFirst)
 {
     if (!background->usable())
         return false;

@@ -1,15 +1,23 @@
 #pragma once
 // The frames of one viewer: exact seeks, single steps in both directions, and
 // the newest frame for painting. Requests are made on the owner's thread (the
-// main thread) and served by the source's own worker thread, which owns a
-// VideoDecoder; results come back as queued signals. While no request is
-// waiting the worker decodes ahead in both directions (the frames just ahead,
-// and the group of pictures behind the playhead) into the shared FrameCache,
-// so backward steps cost what forward steps cost; then, still idle, further
-// ahead into whatever room the budget leaves, so a short clip ends up wholly
-// in memory. A clip too long for the budget ends up wholly held as well once
-// requests pause: the frames around the playhead as they are, every frame
-// (beyond them first) as a losslessly compressed copy (CompactFrame).
+// main thread) and served by the source's own worker thread, which owns two
+// VideoDecoders: one without frame threads for single steps (a frame comes
+// out as soon as it is decoded) and a frame-threaded one for playback, long
+// jumps and filling the cache (throughput). Results come back as queued
+// signals.
+//
+// While no request is waiting the worker decodes ahead in both directions
+// (the frames just ahead, and the group of pictures behind the playhead) into
+// the shared FrameCache, so backward steps cost what forward steps cost; then,
+// still idle, the next second or so, and further ahead into whatever room the
+// budget leaves, so a short clip ends up wholly in memory. A clip too long for
+// the budget ends up wholly held as well once requests pause: the frames
+// around the playhead as they are, every other frame as a losslessly
+// compressed copy (CompactFrame) made by a BackgroundCompressor beside the
+// worker. The frames beyond the budget's reach are decoded first, farthest
+// first, so compressing and decoding overlap; afterwards the frames held as
+// they are get copies too, so moving the playhead later loses nothing.
 //
 // Steps (and seeks within a few dozen frames) decode every frame on the way
 // into the cache; longer jumps decode only what the target needs and fill in

@@ -147,7 +147,7 @@ DrawingTestCommands::Outcome shapes(MovieAreaViewController *area, QWidget *wind
         return Outcome::Failed;
     }
     QJsonObject out;
-    for (const QString side : {QStringLiteral("left"), QStringLiteral("right")}) {
+    for (const QString &side : {QStringLiteral("left"), QStringLiteral("right")}) {
         QJsonArray list;
         const KLVMovieView *view = viewNamed(area, side);
         for (const auto &shape : view->drawingCanvas().shapes()) {

@@ -77,8 +77,7 @@ TEST(BackgroundCompressor, StoringACopyNeverLeavesAFrameHeldNowhere)
 
     EXPECT_TRUE(cache.containsCompact(source, 9));
     for (int i = 0; i < 4; ++i) {
-        EXPECT_TRUE(cache.contains(source, i) || cache.containsCompact(source, i))
-            << "frame " << i;
+        EXPECT_TRUE(cache.contains(source, i) || cache.containsCompact(source, i)) << "frame " << i;
     }
     EXPECT_LE(cache.usedBytes(), cache.budget());
 }
