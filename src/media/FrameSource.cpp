@@ -303,6 +303,9 @@ void FrameSource::Worker::serve(VideoDecoder &decoder, int index, uint64_t gener
         if (const CompactFramePtr compact = cache->findCompact(sourceId, index)) {
             if (DecodedFramePtr frame = expander.expand(*compact)) {
                 publish(frame, generation);
+                // Shown already: what it pushes out may wait for its copy.
+                if (guard == Guard::NoWait)
+                    guard = Guard::Wait;
                 keep(frame);
                 return;
             }
