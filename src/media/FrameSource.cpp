@@ -37,11 +37,17 @@ constexpr auto kQuietBeforeCompacting = std::chrono::milliseconds(40);
 // than to expand from a compact copy (one lossless decode costs about two
 // long-GOP decodes at the same size).
 constexpr int kContinueRatherThanExpand = 2;
+// While playing, the decoder goes on from where it is when it is within this
+// many frames: once it has caught up, each further frame costs one long-GOP
+// decode, whereas expanding copies would cost one lossless decode per frame
+// for as long as the playback lasts.
+constexpr int kCatchUpWhilePlaying = 2 * kPlayAhead;
 
-bool continuesCheaply(const VideoDecoder &decoder, int index)
+bool continuesCheaply(const VideoDecoder &decoder, int index, bool playing)
 {
     return decoder.canContinueTo(index) &&
-           index - decoder.lastDecodedIndex() <= kContinueRatherThanExpand;
+           index - decoder.lastDecodedIndex() <=
+               (playing ? kCatchUpWhilePlaying : kContinueRatherThanExpand);
 }
 
 } // namespace
@@ -212,7 +218,7 @@ DecodedFramePtr FrameSource::Worker::obtain(VideoDecoder &preferred, int index,
                                             const VideoDecoder::Interrupt &interrupt)
 {
     VideoDecoder &decoder = *routeTo(preferred, index, false).decoder;
-    if (!continuesCheaply(decoder, index)) {
+    if (!continuesCheaply(decoder, index, playingNow)) {
         if (const CompactFramePtr compact = cache->findCompact(sourceId, index)) {
             if (DecodedFramePtr frame = expander.expand(*compact)) {
                 keep(frame);
@@ -299,7 +305,7 @@ void FrameSource::Worker::serve(VideoDecoder &decoder, int index, uint64_t gener
     // the steps after it are served from there. A frame with a compact copy
     // costs one lossless decode unless the decoder is right before it.
     const Route route = routeTo(decoder, index, jump);
-    if (!continuesCheaply(*route.decoder, index)) {
+    if (!continuesCheaply(*route.decoder, index, playingNow)) {
         if (const CompactFramePtr compact = cache->findCompact(sourceId, index)) {
             if (DecodedFramePtr frame = expander.expand(*compact)) {
                 publish(frame, generation);
