@@ -133,8 +133,12 @@ double peerDecodeFps(const QStringList &paths)
     return frames / (timer.nsecsElapsed() / 1e9);
 }
 
-// Plays every clip from the start to the end at `rate`, all at once.
-void playTogether(benchmark::State &state, const QStringList &paths, float rate)
+// Plays every clip from the start to the end at `rate`, all at once. With
+// `settle`, playing starts once the viewers have finished their work after
+// opening (clips longer than their share of the budget then hold most frames
+// as compact copies), as when a clip has been open for a while.
+void playTogether(benchmark::State &state, const QStringList &paths, float rate,
+                  bool settle = false)
 {
     for (const QString &path : paths) {
         if (path.isEmpty()) {
@@ -164,6 +168,15 @@ void playTogether(benchmark::State &state, const QStringList &paths, float rate)
         if (!ready) {
             state.SkipWithError("a clip did not become ready");
             return;
+        }
+        if (settle) {
+            spinUntil(
+                [&] {
+                    return std::all_of(players.begin(), players.end(), [](const auto &p) {
+                        return p->currentItem()->frameSource()->isIdle();
+                    });
+                },
+                60000);
         }
         QElapsedTimer wall;
         int ended = 0;
@@ -216,6 +229,16 @@ void BM_TwoHd60ClipsAtRealTime(benchmark::State &state)
     playTogether(state, {hd60(0), hd60(1)}, 1.0f);
 }
 BENCHMARK(BM_TwoHd60ClipsAtRealTime)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->UseRealTime();
+
+void BM_TwoHd60ClipsAfterSettling(benchmark::State &state)
+{
+    playTogether(state, {hd60(0), hd60(1)}, 1.0f, true);
+}
+BENCHMARK(BM_TwoHd60ClipsAfterSettling)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(3)

@@ -37,11 +37,15 @@ constexpr auto kQuietBeforeCompacting = std::chrono::milliseconds(40);
 // than to expand from a compact copy (one lossless decode costs about two
 // long-GOP decodes at the same size).
 constexpr int kContinueRatherThanExpand = 2;
-// While playing, the decoder goes on from where it is when it is within this
-// many frames: once it has caught up, each further frame costs one long-GOP
-// decode, whereas expanding copies would cost one lossless decode per frame
-// for as long as the playback lasts.
+// While playing, decoding ahead goes on from where the decoder is when it is
+// within this many frames: once it has caught up, each further frame costs
+// one long-GOP decode, whereas expanding copies would cost one lossless
+// decode per frame for as long as the playback lasts. (The frame due now is
+// still expanded when that is quicker.)
 constexpr int kCatchUpWhilePlaying = 2 * kPlayAhead;
+// How far ahead of the playhead playback looks for frames held only as
+// compact copies: far enough for the decoder to get there from a keyframe.
+constexpr int kCopiesHorizon = 4 * kPlayAhead;
 
 bool continuesCheaply(const VideoDecoder &decoder, int index, bool playing)
 {
@@ -126,6 +130,7 @@ struct FrameSource::Worker
     bool compactHeld(int playhead);
     size_t compactBytesEstimate() const;
     bool heldSomewhere(int index) const;
+    bool copiesAhead(int playhead, int count) const;
     DecodedFramePtr obtain(VideoDecoder &decoder, int index,
                            const VideoDecoder::Interrupt &interrupt);
     void keep(const DecodedFramePtr &frame);
@@ -203,6 +208,17 @@ void FrameSource::Worker::keep(const DecodedFramePtr &frame)
 bool FrameSource::Worker::keepCompact(const DecodedFramePtr &frame)
 {
     return background->enqueue(frame, [this] { return interruptFlag.load(); });
+}
+
+// Whether a frame coming up within a few seconds of playback is held only as
+// a compact copy.
+bool FrameSource::Worker::copiesAhead(int playhead, int count) const
+{
+    for (int i = playhead + 1; i < std::min(count, playhead + kCopiesHorizon); ++i) {
+        if (!cache->contains(sourceId, i) && cache->containsCompact(sourceId, i))
+            return true;
+    }
+    return false;
 }
 
 bool FrameSource::Worker::heldSomewhere(int index) const
@@ -305,7 +321,7 @@ void FrameSource::Worker::serve(VideoDecoder &decoder, int index, uint64_t gener
     // the steps after it are served from there. A frame with a compact copy
     // costs one lossless decode unless the decoder is right before it.
     const Route route = routeTo(decoder, index, jump);
-    if (!continuesCheaply(*route.decoder, index, playingNow)) {
+    if (!continuesCheaply(*route.decoder, index, false)) {
         if (const CompactFramePtr compact = cache->findCompact(sourceId, index)) {
             if (DecodedFramePtr frame = expander.expand(*compact)) {
                 publish(frame, generation);
@@ -351,6 +367,23 @@ bool FrameSource::Worker::prefetch(VideoDecoder &decoder, int playhead)
     setKeepRange(playhead - behind, playhead + ahead);
     auto interrupted = [this] { return interruptFlag.load(); };
 
+    if (playingNow && !clipFits() && copiesAhead(playhead, count)) {
+        // Frames ahead are held only as compact copies, and expanding one per
+        // frame would cost a lossless decode per frame for as long as that
+        // lasts. The decoder runs alongside the playhead instead, cached
+        // frames or not, so every frame costs one long-GOP decode and the
+        // frames due are there when the clock asks.
+        const int end = std::min(count - 1, playhead + ahead);
+        const int next = decoder.lastDecodedIndex() + 1;
+        const bool alongside = next > playhead && next <= end + 1 && decoder.canContinueTo(next);
+        if (alongside && next == end + 1)
+            return false; // everything due soon is decoded
+        const int target = alongside ? next : playhead + 1;
+        if (target > end)
+            return false;
+        decoder.decodeFrame(target, false, interrupted);
+        return !interruptFlag.load();
+    }
     // Just ahead first: the next forward step.
     for (int i = playhead + 1; i <= std::min(count - 1, playhead + ahead); ++i) {
         if (cache->contains(sourceId, i))
