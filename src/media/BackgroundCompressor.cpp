@@ -57,6 +57,17 @@ bool BackgroundCompressor::enqueue(const DecodedFramePtr &frame, const Interrupt
     return true;
 }
 
+void BackgroundCompressor::dropQueued()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        for (const DecodedFramePtr &queued : m_queue)
+            m_pending.erase(queued->index());
+        m_queue.clear();
+    }
+    m_room.notify_all();
+}
+
 bool BackgroundCompressor::hasRoom() const
 {
     std::lock_guard lock(m_mutex);

@@ -293,8 +293,16 @@ FrameSource::Worker::Route FrameSource::Worker::routeTo(VideoDecoder &preferred,
 {
     // Playback keeps to its frame-threaded decoder: the throughput matters
     // more than a seek saved at the start.
-    if (playingNow)
+    if (playingNow) {
+        // Except at the start, before it has got going: while the stepping
+        // decoder is right there, it goes on up to the next keyframe, where
+        // the frame-threaded one takes over without decoding anything twice.
+        VideoDecoder *step = stepDecoder.get();
+        if (&preferred != step && !preferred.canContinueTo(index) && !jump &&
+            continuesCheaply(*step, index, false) && index != groupStart(index))
+            return Route{step, false};
         return Route{&preferred, jump && !preferred.canContinueTo(index)};
+    }
     const auto gap = [index](const VideoDecoder &d) {
         return d.canContinueTo(index) ? index - d.lastDecodedIndex() : INT_MAX;
     };
@@ -410,17 +418,19 @@ bool FrameSource::Worker::prefetch(VideoDecoder &decoder, int playhead)
         count - 1, playhead + std::max(ahead, nativeCapacity(capacity) - cachedBehind - 2));
     setKeepRange(playhead - behind, far);
     // One frame more decoded ahead, up to `limit`; false when all are there.
-    const auto fillAhead = [&](int limit) {
+    const auto fillAhead = [&](int limit, VideoDecoder &preferred) {
         for (int i = playhead + ahead + 1; i <= limit; ++i) {
             if (cache->contains(sourceId, i))
                 continue;
-            obtain(bulk(), i, interrupted);
+            obtain(preferred, i, interrupted);
             return interruptFlag.load() || cache->contains(sourceId, i);
         }
         return false;
     };
-    // The next second or so first: what playing or stepping on needs.
-    if (fillAhead(std::min(far, playhead + kPlayAhead * 2)))
+    // The next second or so first: what playing or stepping on needs, with
+    // the decoder that is there already (the other one, made on first use,
+    // would cost its opening just when playing may start).
+    if (fillAhead(std::min(far, playhead + kPlayAhead * 2), *stepDecoder))
         return true;
     // Where the clip does not fit, the frames beyond that reach are held as
     // compact copies. Those come next, once requests have paused, farthest
@@ -441,7 +451,7 @@ bool FrameSource::Worker::prefetch(VideoDecoder &decoder, int playhead)
         compactMissing(
             bulk(), playhead, [low, far](int i) { return i < low || i > far; }, true))
         return true;
-    if (fillAhead(far))
+    if (fillAhead(far, bulk()))
         return true;
     // The budget is full. Where the clip does not fit, every frame still gets
     // at least a compact copy, so a seek anywhere costs one lossless decode
@@ -818,7 +828,13 @@ void FrameSource::setPlaybackMode(bool playing)
         std::lock_guard lock(m_worker->mutex);
         m_worker->playing = playing;
         m_worker->prefetchDone = false;
+        // Idle work (filling the cache, compact copies) yields to playback at
+        // once; what it leaves undone is taken up again once playing stops.
+        if (playing)
+            m_worker->interruptFlag = true;
     }
+    if (playing)
+        m_worker->background->dropQueued();
     m_worker->wake.notify_all();
 }
 
