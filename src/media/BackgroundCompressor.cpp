@@ -111,10 +111,7 @@ void BackgroundCompressor::store(const DecodedFramePtr &frame)
     const CompactFramePtr compact = m_compressor.compress(*frame);
     if (!compact) {
         m_usable = false;
-        std::lock_guard lock(m_mutex);
-        for (const DecodedFramePtr &queued : m_queue)
-            m_pending.erase(queued->index());
-        m_queue.clear();
+        dropQueued();
         return;
     }
     m_latestBytes = compact->byteSize();

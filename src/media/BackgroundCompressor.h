@@ -47,7 +47,8 @@ public:
     using Interrupt = std::function<bool()>;
     bool enqueue(const DecodedFramePtr &frame, const Interrupt &interrupted = {});
 
-    // Forgets the frames queued and not yet begun (playback wants the cores).
+    // Forgets the frames queued and not yet begun (playback wants the cores,
+    // or compression has proved unusable).
     void dropQueued();
     // Whether enqueue() would take a frame now without waiting.
     bool hasRoom() const;

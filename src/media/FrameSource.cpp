@@ -37,21 +37,14 @@ constexpr auto kQuietBeforeCompacting = std::chrono::milliseconds(40);
 // than to expand from a compact copy (one lossless decode costs about two
 // long-GOP decodes at the same size).
 constexpr int kContinueRatherThanExpand = 2;
-// While playing, decoding ahead goes on from where the decoder is when it is
-// within this many frames: once it has caught up, each further frame costs
-// one long-GOP decode, whereas expanding copies would cost one lossless
-// decode per frame for as long as the playback lasts. (The frame due now is
-// still expanded when that is quicker.)
-constexpr int kCatchUpWhilePlaying = 2 * kPlayAhead;
 // How far ahead of the playhead playback looks for frames held only as
 // compact copies: far enough for the decoder to get there from a keyframe.
 constexpr int kCopiesHorizon = 4 * kPlayAhead;
 
-bool continuesCheaply(const VideoDecoder &decoder, int index, bool playing)
+bool continuesCheaply(const VideoDecoder &decoder, int index)
 {
     return decoder.canContinueTo(index) &&
-           index - decoder.lastDecodedIndex() <=
-               (playing ? kCatchUpWhilePlaying : kContinueRatherThanExpand);
+           index - decoder.lastDecodedIndex() <= kContinueRatherThanExpand;
 }
 
 } // namespace
@@ -137,7 +130,9 @@ struct FrameSource::Worker
     bool keepCompact(const DecodedFramePtr &frame);
     void protectVictimOf(const DecodedFrame &frame);
     bool clipFits() const;
-    int nativeCapacity(int capacity) const;
+    size_t shareBytes() const;
+    int capacity() const;
+    int nativeCapacity() const;
     void publish(const DecodedFramePtr &frame, uint64_t generation);
     void fail(const QString &reason, uint64_t generation);
     size_t frameBytes() const;
@@ -154,25 +149,36 @@ size_t FrameSource::Worker::frameBytes() const
     return std::max<size_t>(size_t(s.width()) * size_t(s.height()) * 3 / 2, 4096);
 }
 
+// This source's share of the budget: the viewers split it evenly.
+size_t FrameSource::Worker::shareBytes() const
+{
+    return cache->budget() / static_cast<size_t>(std::max(1, cache->sourceCount()));
+}
+
+// Frames of this source's share, held as they are.
+int FrameSource::Worker::capacity() const
+{
+    return static_cast<int>(std::min<size_t>(shareBytes() / frameBytes(), 1 << 20));
+}
+
 // Frames this source can hold as they are: all its share of the budget where
 // the clip fits, else what is left once every frame has a compact copy.
-int FrameSource::Worker::nativeCapacity(int capacity) const
+int FrameSource::Worker::nativeCapacity() const
 {
+    const int all = capacity();
     if (clipFits())
-        return capacity;
-    const size_t share = cache->budget() / static_cast<size_t>(std::max(1, cache->sourceCount()));
+        return all;
+    const size_t share = shareBytes();
     const size_t full = frameBytes();
     const size_t compact = std::min(full - 1, compactBytesEstimate());
     const size_t count = static_cast<size_t>(asset->frameIndex().frameCount());
     const size_t reserve = std::min(share, count * compact);
-    return std::min(capacity, static_cast<int>((share - reserve) / (full - compact)));
+    return std::min(all, static_cast<int>((share - reserve) / (full - compact)));
 }
 
 bool FrameSource::Worker::clipFits() const
 {
-    const int sources = std::max(1, cache->sourceCount());
-    const size_t perSource = cache->budget() / static_cast<size_t>(sources);
-    return static_cast<size_t>(asset->frameIndex().frameCount()) * frameBytes() <= perSource;
+    return static_cast<size_t>(asset->frameIndex().frameCount()) * frameBytes() <= shareBytes();
 }
 
 // Before an insertion pushes out one of this source's frames that is held
@@ -234,7 +240,7 @@ DecodedFramePtr FrameSource::Worker::obtain(VideoDecoder &preferred, int index,
                                             const VideoDecoder::Interrupt &interrupt)
 {
     VideoDecoder &decoder = *routeTo(preferred, index, false).decoder;
-    if (!continuesCheaply(decoder, index, playingNow)) {
+    if (!continuesCheaply(decoder, index)) {
         if (const CompactFramePtr compact = cache->findCompact(sourceId, index)) {
             if (DecodedFramePtr frame = expander.expand(*compact)) {
                 keep(frame);
@@ -299,7 +305,7 @@ FrameSource::Worker::Route FrameSource::Worker::routeTo(VideoDecoder &preferred,
         // the frame-threaded one takes over without decoding anything twice.
         VideoDecoder *step = stepDecoder.get();
         if (&preferred != step && !preferred.canContinueTo(index) && !jump &&
-            continuesCheaply(*step, index, false) && index != groupStart(index))
+            continuesCheaply(*step, index) && index != groupStart(index))
             return Route{step, false};
         return Route{&preferred, jump && !preferred.canContinueTo(index)};
     }
@@ -329,7 +335,7 @@ void FrameSource::Worker::serve(VideoDecoder &decoder, int index, uint64_t gener
     // the steps after it are served from there. A frame with a compact copy
     // costs one lossless decode unless the decoder is right before it.
     const Route route = routeTo(decoder, index, jump);
-    if (!continuesCheaply(*route.decoder, index, false)) {
+    if (!continuesCheaply(*route.decoder, index)) {
         if (const CompactFramePtr compact = cache->findCompact(sourceId, index)) {
             if (DecodedFramePtr frame = expander.expand(*compact)) {
                 publish(frame, generation);
@@ -364,14 +370,13 @@ void FrameSource::Worker::serve(VideoDecoder &decoder, int index, uint64_t gener
 bool FrameSource::Worker::prefetch(VideoDecoder &decoder, int playhead)
 {
     const int count = asset->frameIndex().frameCount();
-    const int sources = std::max(1, cache->sourceCount());
-    const size_t perSource = cache->budget() / static_cast<size_t>(sources);
-    const int capacity = static_cast<int>(std::min<size_t>(perSource / frameBytes(), 1 << 20));
-    const int ahead = std::min(playingNow ? kPlayAhead : kStepAhead, capacity / 4);
+    const int all = capacity();
+    const int ahead = std::min(playingNow ? kPlayAhead : kStepAhead, all / 4);
     // Where the clip does not fit, what is held as it is stays within the
     // share left once every frame has a compact copy.
-    const int behind = playingNow ? std::min(4, capacity / 8)
-                                  : std::clamp(nativeCapacity(capacity) - ahead - 2, 0, kMaxBehind);
+    const int native = nativeCapacity();
+    const int behind =
+        playingNow ? std::min(4, all / 8) : std::clamp(native - ahead - 2, 0, kMaxBehind);
     setKeepRange(playhead - behind, playhead + ahead);
     auto interrupted = [this] { return interruptFlag.load(); };
 
@@ -414,8 +419,7 @@ bool FrameSource::Worker::prefetch(VideoDecoder &decoder, int playhead)
         cachedBehind += cache->contains(sourceId, i) ? 1 : 0;
     // Where the clip does not fit, part of the budget goes to compact copies of
     // the frames beyond.
-    const int far = std::min(
-        count - 1, playhead + std::max(ahead, nativeCapacity(capacity) - cachedBehind - 2));
+    const int far = std::min(count - 1, playhead + std::max(ahead, native - cachedBehind - 2));
     setKeepRange(playhead - behind, far);
     // One frame more decoded ahead, up to `limit`; false when all are there.
     const auto fillAhead = [&](int limit, VideoDecoder &preferred) {
@@ -627,9 +631,7 @@ void FrameSource::Worker::run()
                 continue;
             }
             const int count = asset->frameIndex().frameCount();
-            const int sources = std::max(1, cache->sourceCount());
-            const int capacity = static_cast<int>(std::min<size_t>(
-                cache->budget() / static_cast<size_t>(sources) / frameBytes(), 1 << 20));
+            const int half = capacity() / 2;
             // Where the clip does not fit, a jump keeps few of the frames it
             // passes: each would push out a frame that may have no compact
             // copy yet. The frames behind it are filled in once it is shown.
@@ -638,8 +640,8 @@ void FrameSource::Worker::run()
                 std::lock_guard lock(mutex);
                 jump = requestIsJump;
             }
-            const int keepBehind = jump && !clipFits() ? std::min(capacity / 2, kStepBurst)
-                                                       : std::min(capacity / 2, kMaxBehind);
+            const int keepBehind =
+                jump && !clipFits() ? std::min(half, kStepBurst) : std::min(half, kMaxBehind);
             setKeepRange(index - keepBehind, std::min(count - 1, index + kPlayAhead));
             guard = playingNow || clipFits() ? Guard::None : Guard::NoWait;
             serve(decoder, index, generation, jump);
