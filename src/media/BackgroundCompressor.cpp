@@ -124,7 +124,8 @@ void BackgroundCompressor::store(const DecodedFramePtr &frame)
 void BackgroundCompressor::protectVictimOf(int index, size_t bytes)
 {
     for (int k = 0; k < kMaxVictimsProtected; ++k) {
-        const FrameCache::Victim victim = m_cache->victimFor(m_sourceId, index, true, bytes);
+        const FrameCache::Victim victim =
+            m_cache->victimFor(m_sourceId, index, FrameForm::Compact, bytes);
         if (victim.index < 0 || victim.source != m_sourceId || victim.compact ||
             victim.index == index || m_cache->containsCompact(m_sourceId, victim.index))
             return;

@@ -46,19 +46,20 @@ int FrameCache::sourceCount() const
     return static_cast<int>(m_sources.size());
 }
 
-int64_t FrameCache::rank(int distance, bool compact)
+int64_t FrameCache::rank(int distance, FrameForm form)
 {
-    return compact ? distance : int64_t(distance) * kCompactReach;
+    return form == FrameForm::Compact ? distance : int64_t(distance) * kCompactReach;
 }
 
 bool FrameCache::farthestLocked(Victim &victim, int64_t &score) const
 {
     bool found = false;
     score = -1;
-    const auto consider = [&](uint64_t id, int playhead, int low, int high, bool compact) {
+    const auto consider = [&](uint64_t id, int playhead, int low, int high, FrameForm form) {
+        const bool compact = form == FrameForm::Compact;
         const int dLow = std::abs(playhead - low);
         const int dHigh = std::abs(high - playhead);
-        const int64_t r = rank(std::max(dLow, dHigh), compact);
+        const int64_t r = rank(std::max(dLow, dHigh), form);
         // Ties: full pictures go before compact copies.
         if (r > score || (r == score && !compact && victim.compact)) {
             score = r;
@@ -68,9 +69,11 @@ bool FrameCache::farthestLocked(Victim &victim, int64_t &score) const
     };
     for (const auto &[id, s] : m_sources) {
         if (!s.frames.empty())
-            consider(id, s.playhead, s.frames.begin()->first, s.frames.rbegin()->first, false);
+            consider(id, s.playhead, s.frames.begin()->first, s.frames.rbegin()->first,
+                     FrameForm::Full);
         if (!s.compact.empty())
-            consider(id, s.playhead, s.compact.begin()->first, s.compact.rbegin()->first, true);
+            consider(id, s.playhead, s.compact.begin()->first, s.compact.rbegin()->first,
+                     FrameForm::Compact);
     }
     return found;
 }
@@ -104,7 +107,7 @@ void FrameCache::evictLocked(const Victim &protect)
     }
 }
 
-bool FrameCache::refusedLocked(uint64_t source, int index, bool compact, size_t bytes) const
+bool FrameCache::refusedLocked(uint64_t source, int index, FrameForm form, size_t bytes) const
 {
     if (bytes > m_budget)
         return true;
@@ -115,7 +118,7 @@ bool FrameCache::refusedLocked(uint64_t source, int index, bool compact, size_t 
     int64_t farScore = 0;
     auto s = m_sources.find(source);
     const int playhead = s == m_sources.end() ? 0 : s->second.playhead;
-    const int64_t mine = rank(std::abs(index - playhead), compact);
+    const int64_t mine = rank(std::abs(index - playhead), form);
     return !farthestLocked(far, farScore) || mine >= farScore;
 }
 
@@ -126,7 +129,7 @@ bool FrameCache::insert(uint64_t source, const DecodedFramePtr &frame)
     std::lock_guard lock(m_mutex);
     const int index = frame->index();
     const size_t bytes = frame->byteSize();
-    if (refusedLocked(source, index, false, bytes))
+    if (refusedLocked(source, index, FrameForm::Full, bytes))
         return false;
     Source &s = m_sources[source];
     auto it = s.frames.find(index);
@@ -137,7 +140,7 @@ bool FrameCache::insert(uint64_t source, const DecodedFramePtr &frame)
         s.frames.emplace(index, frame);
     }
     m_used += bytes;
-    evictLocked(Victim{source, index, false});
+    evictLocked(Victim{.source = source, .index = index, .compact = false});
     return true;
 }
 
@@ -148,7 +151,7 @@ bool FrameCache::insertCompact(uint64_t source, const CompactFramePtr &frame)
     std::lock_guard lock(m_mutex);
     const int index = frame->index();
     const size_t bytes = frame->byteSize();
-    if (refusedLocked(source, index, true, bytes))
+    if (refusedLocked(source, index, FrameForm::Compact, bytes))
         return false;
     Source &s = m_sources[source];
     auto it = s.compact.find(index);
@@ -161,7 +164,7 @@ bool FrameCache::insertCompact(uint64_t source, const CompactFramePtr &frame)
     }
     m_used += bytes;
     m_compactUsed += bytes;
-    evictLocked(Victim{source, index, true});
+    evictLocked(Victim{.source = source, .index = index, .compact = true});
     return true;
 }
 
@@ -186,17 +189,17 @@ size_t FrameCache::compactBytes() const
     return m_compactUsed;
 }
 
-bool FrameCache::wouldKeep(uint64_t source, int index, bool compact, size_t bytes) const
+bool FrameCache::wouldKeep(uint64_t source, int index, FrameForm form, size_t bytes) const
 {
     std::lock_guard lock(m_mutex);
-    return !refusedLocked(source, index, compact, bytes);
+    return !refusedLocked(source, index, form, bytes);
 }
 
-FrameCache::Victim FrameCache::victimFor(uint64_t source, int index, bool compact,
+FrameCache::Victim FrameCache::victimFor(uint64_t source, int index, FrameForm form,
                                          size_t bytes) const
 {
     std::lock_guard lock(m_mutex);
-    if (m_used + bytes <= m_budget || refusedLocked(source, index, compact, bytes))
+    if (m_used + bytes <= m_budget || refusedLocked(source, index, form, bytes))
         return Victim{};
     Victim victim;
     int64_t score = 0;

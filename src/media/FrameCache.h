@@ -27,6 +27,9 @@
 
 namespace movara {
 
+// How a frame is held: the decoded picture as it is, or its compact copy.
+enum class FrameForm { Full, Compact };
+
 class FrameCache
 {
 public:
@@ -59,9 +62,9 @@ public:
     bool containsCompact(uint64_t source, int index) const;
     size_t compactBytes() const;
 
-    // Whether an entry of `bytes` for (source, index) would be stored now
-    // rather than refused.
-    bool wouldKeep(uint64_t source, int index, bool compact, size_t bytes) const;
+    // Whether an entry of `bytes` for (source, index), held in `form`, would
+    // be stored now rather than refused.
+    bool wouldKeep(uint64_t source, int index, FrameForm form, size_t bytes) const;
     // The entry that would go first to make room for such an entry; index -1
     // when nothing would go (it fits, or it would be refused).
     struct Victim
@@ -70,7 +73,7 @@ public:
         int index = -1;
         bool compact = false;
     };
-    Victim victimFor(uint64_t source, int index, bool compact, size_t bytes) const;
+    Victim victimFor(uint64_t source, int index, FrameForm form, size_t bytes) const;
 
     void setPlayhead(uint64_t source, int index);
     // Drops every frame of a source and forgets its playhead.
@@ -85,8 +88,8 @@ private:
         std::map<int, CompactFramePtr> compact;
     };
     // Eviction rank: higher goes first.
-    static int64_t rank(int distance, bool compact);
-    bool refusedLocked(uint64_t source, int index, bool compact, size_t bytes) const;
+    static int64_t rank(int distance, FrameForm form);
+    bool refusedLocked(uint64_t source, int index, FrameForm form, size_t bytes) const;
     void evictLocked(const Victim &protect);
     bool farthestLocked(Victim &victim, int64_t &score) const;
     void eraseLocked(const Victim &victim);

@@ -189,7 +189,7 @@ bool FrameSource::Worker::clipFits() const
 void FrameSource::Worker::protectVictimOf(const DecodedFrame &frame)
 {
     const FrameCache::Victim victim =
-        cache->victimFor(sourceId, frame.index(), false, frame.byteSize());
+        cache->victimFor(sourceId, frame.index(), FrameForm::Full, frame.byteSize());
     if (victim.index < 0 || victim.source != sourceId || victim.compact ||
         victim.index == frame.index() || cache->containsCompact(sourceId, victim.index) ||
         background->isPending(victim.index))
@@ -487,7 +487,7 @@ bool FrameSource::Worker::compactMissing(VideoDecoder &decoder, int playhead,
     const size_t estimate = compactBytesEstimate();
     const auto wanted = [&](int i) {
         return i >= 0 && i < count && where(i) && !heldSomewhere(i) &&
-               cache->wouldKeep(sourceId, i, true, estimate);
+               cache->wouldKeep(sourceId, i, FrameForm::Compact, estimate);
     };
     int missing = -1;
     const int next = decoder.lastDecodedIndex() + 1;
@@ -529,7 +529,7 @@ bool FrameSource::Worker::compactHeld(int playhead)
                 background->isPending(i))
                 continue;
             const DecodedFramePtr frame = cache->find(sourceId, i);
-            if (frame && cache->wouldKeep(sourceId, i, true, estimate))
+            if (frame && cache->wouldKeep(sourceId, i, FrameForm::Compact, estimate))
                 return keepCompact(frame) || interruptFlag.load();
         }
     }

@@ -97,8 +97,8 @@ TEST_F(CacheWithCompactCopies, CompactCopiesReachFartherThanFullFrames)
         ASSERT_TRUE(cache.insert(id, frames[static_cast<size_t>(i)]));
     // A compact copy far out ranks before a full frame a few frames out: the
     // farthest full frame makes room for it.
-    ASSERT_TRUE(cache.wouldKeep(id, 11, true, small));
-    const FrameCache::Victim victim = cache.victimFor(id, 11, true, small * 4);
+    ASSERT_TRUE(cache.wouldKeep(id, 11, FrameForm::Compact, small));
+    const FrameCache::Victim victim = cache.victimFor(id, 11, FrameForm::Compact, small * 4);
     EXPECT_EQ(victim.source, id);
     EXPECT_EQ(victim.index, 3);
     EXPECT_FALSE(victim.compact);
@@ -115,7 +115,7 @@ TEST_F(CacheWithCompactCopies, CompactCopiesReachFartherThanFullFrames)
     // ...while the frame next to the playhead pushes out a far compact copy
     // only once full frames outrank it.
     cache.setPlayhead(id, 11);
-    EXPECT_FALSE(cache.wouldKeep(id, 0, false, full));
+    EXPECT_FALSE(cache.wouldKeep(id, 0, FrameForm::Full, full));
     EXPECT_TRUE(cache.insert(id, frames[10]));
     EXPECT_FALSE(cache.contains(id, 0)); // farthest full frame went first
     EXPECT_TRUE(cache.containsCompact(id, 8));
