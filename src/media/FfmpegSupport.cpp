@@ -47,7 +47,7 @@ bool headerDescribesStreams(const AVFormatContext *fmt)
 
 } // namespace
 
-AVFormatContext *openInput(const QString &path, bool probeStreams, QString *error)
+AVFormatContext *openInput(const QString &path, StreamInfo info, QString *error)
 {
     setUpLogging();
     AVFormatContext *fmt = nullptr;
@@ -59,7 +59,7 @@ AVFormatContext *openInput(const QString &path, bool probeStreams, QString *erro
                          .arg(errorString(ret));
         return nullptr;
     }
-    if (probeStreams && !headerDescribesStreams(fmt)) {
+    if (info == StreamInfo::Probe && !headerDescribesStreams(fmt)) {
         ret = avformat_find_stream_info(fmt, nullptr);
         if (ret < 0 && fmt->nb_streams == 0) {
             if (error)

@@ -22,9 +22,12 @@ inline QString errorString(int code)
 // Quiets libav* logging once per process (errors still reach stderr).
 void setUpLogging();
 
-// Opens a file for demuxing; when probeStreams is true, also reads stream
-// information. Returns nullptr and fills *error on failure.
-AVFormatContext *openInput(const QString &path, bool probeStreams, QString *error);
+// Where an opened input's stream descriptions come from: its header alone,
+// or, when the header leaves them incomplete, also from probing packets.
+enum class StreamInfo { HeaderOnly, Probe };
+
+// Opens a file for demuxing. Returns nullptr and fills *error on failure.
+AVFormatContext *openInput(const QString &path, StreamInfo info, QString *error);
 
 // The first video stream that is real video (not cover art), or -1.
 int firstVideoStream(const AVFormatContext *fmt);

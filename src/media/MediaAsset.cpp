@@ -105,7 +105,7 @@ void MediaAsset::load(const QString &path)
         return;
     }
 
-    AVFormatContext *fmt = ffmpeg::openInput(path, true, &m_error);
+    AVFormatContext *fmt = ffmpeg::openInput(path, ffmpeg::StreamInfo::Probe, &m_error);
     if (!fmt)
         return;
 

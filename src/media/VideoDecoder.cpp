@@ -66,7 +66,7 @@ struct VideoDecoder::Private
     {
         avformat_close_input(&fmt);
         QString message;
-        fmt = ffmpeg::openInput(asset->path(), false, &message);
+        fmt = ffmpeg::openInput(asset->path(), ffmpeg::StreamInfo::HeaderOnly, &message);
         if (!fmt) {
             error = message;
             return false;
