@@ -41,6 +41,8 @@ constexpr int kContinueRatherThanExpand = 2;
 // compact copies: far enough for the decoder to get there from a keyframe.
 constexpr int kCopiesHorizon = 4 * kPlayAhead;
 
+using SeekMode = VideoDecoder::SeekMode;
+
 bool continuesCheaply(const VideoDecoder &decoder, int index)
 {
     return decoder.canContinueTo(index) &&
@@ -110,7 +112,7 @@ struct FrameSource::Worker
     struct Route
     {
         VideoDecoder *decoder;
-        bool skipNonReference;
+        SeekMode seekMode;
     };
     Route routeTo(VideoDecoder &preferred, int index, bool jump);
     int groupStart(int index) const;
@@ -248,7 +250,7 @@ DecodedFramePtr FrameSource::Worker::obtain(VideoDecoder &preferred, int index,
             }
         }
     }
-    return decoder.decodeFrame(index, false, interrupt);
+    return decoder.decodeFrame(index, SeekMode::DecodeAll, interrupt);
 }
 
 void FrameSource::Worker::publish(const DecodedFramePtr &frame, uint64_t generation)
@@ -306,8 +308,9 @@ FrameSource::Worker::Route FrameSource::Worker::routeTo(VideoDecoder &preferred,
         VideoDecoder *step = stepDecoder.get();
         if (&preferred != step && !preferred.canContinueTo(index) && !jump &&
             continuesCheaply(*step, index) && index != groupStart(index))
-            return Route{step, false};
-        return Route{&preferred, jump && !preferred.canContinueTo(index)};
+            return Route{step, SeekMode::DecodeAll};
+        const bool jumpSeeks = jump && !preferred.canContinueTo(index);
+        return Route{&preferred, jumpSeeks ? SeekMode::SkipNonReference : SeekMode::DecodeAll};
     }
     const auto gap = [index](const VideoDecoder &d) {
         return d.canContinueTo(index) ? index - d.lastDecodedIndex() : INT_MAX;
@@ -317,10 +320,10 @@ FrameSource::Worker::Route FrameSource::Worker::routeTo(VideoDecoder &preferred,
         other = nullptr;
     VideoDecoder *closest = other && gap(*other) < gap(preferred) ? other : &preferred;
     if (!jump)
-        return Route{gap(*closest) < INT_MAX ? closest : &preferred, false};
+        return Route{gap(*closest) < INT_MAX ? closest : &preferred, SeekMode::DecodeAll};
     if (gap(*closest) <= index - groupStart(index))
-        return Route{closest, false};
-    return Route{&bulk(), true};
+        return Route{closest, SeekMode::DecodeAll};
+    return Route{&bulk(), SeekMode::SkipNonReference};
 }
 
 void FrameSource::Worker::serve(VideoDecoder &decoder, int index, uint64_t generation, bool jump)
@@ -347,10 +350,9 @@ void FrameSource::Worker::serve(VideoDecoder &decoder, int index, uint64_t gener
             }
         }
     }
-    DecodedFramePtr frame =
-        route.decoder->decodeFrame(index, route.skipNonReference, [this, generation] {
-            return latestGeneration.load() != generation;
-        });
+    DecodedFramePtr frame = route.decoder->decodeFrame(index, route.seekMode, [this, generation] {
+        return latestGeneration.load() != generation;
+    });
     if (frame) {
         publish(frame, generation);
     } else if (latestGeneration.load() == generation) {
@@ -394,7 +396,7 @@ bool FrameSource::Worker::prefetch(VideoDecoder &decoder, int playhead)
         const int target = alongside ? next : playhead + 1;
         if (target > end)
             return false;
-        decoder.decodeFrame(target, false, interrupted);
+        decoder.decodeFrame(target, SeekMode::DecodeAll, interrupted);
         return !interruptFlag.load();
     }
     // Just ahead first: the next forward step.
@@ -508,7 +510,7 @@ bool FrameSource::Worker::compactMissing(VideoDecoder &decoder, int playhead,
             --missing;
     }
     const DecodedFramePtr frame =
-        decoder.decodeFrame(missing, false, [this] { return interruptFlag.load(); });
+        decoder.decodeFrame(missing, SeekMode::DecodeAll, [this] { return interruptFlag.load(); });
     if (interruptFlag.load())
         return true;
     return frame && frame->index() == missing && keepCompact(frame);
@@ -572,7 +574,7 @@ bool FrameSource::Worker::fillBehind(VideoDecoder &decoder, int playhead, int be
     if (playhead - firstMissing <= kStepAhead)
         obtain(decoder, firstMissing, interrupted);
     else
-        bulk().decodeFrame(firstMissing, false, interrupted);
+        bulk().decodeFrame(firstMissing, SeekMode::DecodeAll, interrupted);
     if (interruptFlag.load())
         return true;
     if (!cache->contains(sourceId, firstMissing)) {

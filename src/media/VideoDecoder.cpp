@@ -240,7 +240,7 @@ VideoDecoder::Stats VideoDecoder::stats() const
     return d->stats;
 }
 
-DecodedFramePtr VideoDecoder::decodeFrame(int target, bool fastSeek, const Interrupt &interrupt)
+DecodedFramePtr VideoDecoder::decodeFrame(int target, SeekMode mode, const Interrupt &interrupt)
 {
     if (!isOpen() || target < 0 || target >= d->index->frameCount())
         return nullptr;
@@ -255,7 +255,7 @@ DecodedFramePtr VideoDecoder::decodeFrame(int target, bool fastSeek, const Inter
         if (!p.positioned)
             return nullptr;
     } else {
-        fastSeek = false;
+        mode = SeekMode::DecodeAll;
     }
     p.codec->skip_frame = AVDISCARD_DEFAULT;
 
@@ -356,7 +356,7 @@ DecodedFramePtr VideoDecoder::decodeFrame(int target, bool fastSeek, const Inter
             if (it != points.end() && it->pts == pts)
                 p.lastFedSeekPoint = static_cast<int>(it - points.begin());
         }
-        if (fastSeek) {
+        if (mode == SeekMode::SkipNonReference) {
             const int64_t pts = p.packet->pts;
             p.codec->skip_frame =
                 (pts != AV_NOPTS_VALUE && pts < targetPts) ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;

@@ -48,11 +48,20 @@ public:
     // decodeFrame returns nullptr.
     using Interrupt = std::function<bool()>;
 
-    // Decodes frame `index` exactly. `fastSeek` skips non-reference frames
-    // before the target (they are then not delivered to the sink). nullptr on
-    // failure or interruption; a frame the stream cannot produce is replaced by
-    // the nearest earlier frame decoded on the way, never by a later one.
-    DecodedFramePtr decodeFrame(int index, bool fastSeek = false, const Interrupt &interrupt = {});
+    // How a decode that has to seek gets from the keyframe to its target. A
+    // decode that goes on from the current position always decodes every
+    // frame on the way.
+    enum class SeekMode {
+        DecodeAll,        // every frame on the way is decoded (and offered to the sink)
+        SkipNonReference, // frames before the target that nothing refers to are
+                          // skipped, so they never reach the sink
+    };
+
+    // Decodes frame `index` exactly. nullptr on failure or interruption; a
+    // frame the stream cannot produce is replaced by the nearest earlier frame
+    // decoded on the way, never by a later one.
+    DecodedFramePtr decodeFrame(int index, SeekMode mode = SeekMode::DecodeAll,
+                                const Interrupt &interrupt = {});
 
     // Index of the last frame that came out of the decoder, -1 after a seek or
     // at the start. decodeFrame(lastDecodedIndex() + 1) never seeks.

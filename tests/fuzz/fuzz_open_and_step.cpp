@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (int k = 0; k < 4; ++k) {
         const int i = index.indexForTime(MediaTime(static_cast<int64_t>(k) * 7919, 30000));
         if (i >= 0)
-            decoder.decodeFrame(i, true);
+            decoder.decodeFrame(i, VideoDecoder::SeekMode::SkipNonReference);
     }
     return 0;
 }
