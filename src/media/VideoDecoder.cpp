@@ -8,6 +8,7 @@ extern "C" {
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <optional>
 
 namespace movara {
 
@@ -47,8 +48,9 @@ struct VideoDecoder::Private
     int lastFedSeekPoint = -1;    // seek point of the last keyframe fed
     int waitingForSeekPoint = -1; // after a seek: packets are skipped until this keyframe
     int startSeekPoint = -1;      // where decoding started after the last seek
-    int seekAttempts = 0;
-    bool freshDemuxer = false; // opened and not read from yet
+    int seekAttempts = 0;         // in the current decodeFrame
+    int skippedPackets = 0;       // in the current decodeFrame, waiting for a seek point
+    bool freshDemuxer = false;    // opened and not read from yet
     Stats stats;
 
     ~Private() { close(); }
@@ -177,6 +179,174 @@ struct VideoDecoder::Private
             ++i;
         return i;
     }
+
+    // Seeks to the seek point before `target`. False when there is none or
+    // the demuxer cannot be positioned.
+    bool seekBefore(int target)
+    {
+        const int sp = index->seekPointForFrame(target);
+        if (sp < 0)
+            return false;
+        seekTo(sp);
+        return positioned;
+    }
+
+    // Feeds packets and collects frames until `target` comes out. Every frame
+    // that comes out within the keep range (and the target) goes to the sink.
+    DecodedFramePtr decodeUpTo(int target, SeekMode mode, const Interrupt &interrupt)
+    {
+        const int64_t targetPts = index->frame(target).pts;
+        DecodedFramePtr best;
+        while (true) {
+            if (std::optional<DecodedFramePtr> result = receiveFrames(target, best))
+                return *result;
+            if (draining) {
+                // Flushed and nothing more came: the target is not in the stream.
+                positioned = false;
+                return best;
+            }
+            if (interrupt && interrupt())
+                return nullptr;
+            if (!feedNextPacket(targetPts, mode))
+                return nullptr;
+        }
+    }
+
+    // Takes every frame the codec has ready and picks the answer: the target
+    // when it comes out; else, once it cannot come any more, the nearest
+    // earlier frame (`best`, the latest one before the target so far).
+    // nullopt while the target may still come.
+    std::optional<DecodedFramePtr> receiveFrames(int target, DecodedFramePtr &best)
+    {
+        while (true) {
+            const int ret = avcodec_receive_frame(codec, frame);
+            if (ret == AVERROR(EAGAIN))
+                return std::nullopt;
+            if (ret < 0) {
+                // End of stream (or a broken decoder): the position is gone.
+                positioned = false;
+                draining = false;
+                return best;
+            }
+            const int i = mapFrame(frame);
+            if (i < 0) {
+                av_frame_unref(frame);
+                continue;
+            }
+            lastOutput = i;
+            ++stats.framesDecoded;
+            auto decoded = std::make_shared<const DecodedFrame>(frame, i, index->timeOfFrame(i));
+            av_frame_unref(frame);
+            if (sink && ((i >= keepFirst && i <= keepLast) || i == target))
+                sink(decoded);
+            if (i == target)
+                return decoded;
+            if (i > target) {
+                // The target never came out (damaged data): the nearest earlier
+                // frame that did, never a later one.
+                return best;
+            }
+            best = decoded;
+        }
+    }
+
+    // Reads the next packet of the video stream and feeds it to the codec; at
+    // the end of the file, flushes the codec. False when the seek point
+    // decoding must start from cannot be reached: the decode is given up.
+    bool feedNextPacket(int64_t targetPts, SeekMode mode)
+    {
+        const int ret = av_read_frame(fmt, packet);
+        freshDemuxer = false;
+        if (ret < 0) {
+            if (waitingForSeekPoint >= 0) {
+                // The keyframe never showed up: start over from the beginning.
+                if (++seekAttempts > 3)
+                    return false;
+                seekTo(0);
+                return positioned;
+            }
+            draining = true;
+            avcodec_send_packet(codec, nullptr);
+            return true;
+        }
+        if (packet->stream_index != stream) {
+            av_packet_unref(packet);
+            return true;
+        }
+        const bool key = (packet->flags & AV_PKT_FLAG_KEY) != 0;
+        if (waitingForSeekPoint >= 0) {
+            switch (awaitSeekPoint(key)) {
+            case Landing::Reached:
+                break;
+            case Landing::Dropped:
+                return true;
+            case Landing::Lost:
+                return false;
+            }
+        } else if (key && !asset->isImage()) {
+            noteSeekPointFed();
+        }
+        if (mode == SeekMode::SkipNonReference) {
+            const int64_t pts = packet->pts;
+            codec->skip_frame =
+                (pts != AV_NOPTS_VALUE && pts < targetPts) ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+        }
+        // Frames were drained before, so the codec takes the packet; a damaged
+        // one is skipped and the decoder conceals what it can.
+        avcodec_send_packet(codec, packet);
+        av_packet_unref(packet);
+        return true;
+    }
+
+    // What became of the packet read while waiting for the seek point's keyframe.
+    enum class Landing {
+        Reached, // it is that keyframe: feed it
+        Dropped, // before it (or a retry from further back began): read on
+        Lost,    // retries are used up
+    };
+
+    // After a seek, packets are dropped until the keyframe decoding starts
+    // from; a demuxer that landed after it is sent further back, to the start
+    // of the file from the second retry on.
+    Landing awaitSeekPoint(bool key)
+    {
+        const auto &want = index->seekPoints()[static_cast<size_t>(waitingForSeekPoint)];
+        const int64_t pts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+        const bool match = key && (pts == want.pts || waitingForSeekPoint == 0 || asset->isImage());
+        if (!match) {
+            const bool late = packet->dts != AV_NOPTS_VALUE && packet->dts > want.dts;
+            av_packet_unref(packet);
+            if (late || ++skippedPackets > 100000) {
+                // Landed after the keyframe: try again further back.
+                const int retry = ++seekAttempts;
+                if (retry > 3)
+                    return Landing::Lost;
+                const int sp = retry >= 2 ? 0 : waitingForSeekPoint;
+                seekTo(sp);
+                if (!positioned)
+                    return Landing::Lost;
+                if (sp == 0)
+                    waitingForSeekPoint = 0;
+            }
+            return Landing::Dropped;
+        }
+        lastFedSeekPoint = waitingForSeekPoint;
+        waitingForSeekPoint = -1;
+        return Landing::Reached;
+    }
+
+    // A keyframe fed while decoding on: remembers its seek point, so that
+    // canContinueTo knows how far the decode has got.
+    void noteSeekPointFed()
+    {
+        const int64_t pts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+        const auto &points = index->seekPoints();
+        auto it =
+            std::lower_bound(points.begin(), points.end(), pts,
+                             [](const FrameIndex::SeekPoint &s, int64_t v) { return s.pts < v; });
+        if (it != points.end() && it->pts == pts)
+            lastFedSeekPoint = static_cast<int>(it - points.begin());
+    }
 };
 
 VideoDecoder::VideoDecoder(MediaAssetPtr asset, int threadCount)
@@ -244,131 +414,14 @@ DecodedFramePtr VideoDecoder::decodeFrame(int target, SeekMode mode, const Inter
 {
     if (!isOpen() || target < 0 || target >= d->index->frameCount())
         return nullptr;
-    Private &p = *d;
-    const int64_t targetPts = p.index->frame(target).pts;
-    p.seekAttempts = 0;
-    if (!canContinueTo(target)) {
-        const int sp = p.index->seekPointForFrame(target);
-        if (sp < 0)
-            return nullptr;
-        p.seekTo(sp);
-        if (!p.positioned)
-            return nullptr;
-    } else {
+    d->seekAttempts = 0;
+    d->skippedPackets = 0;
+    if (canContinueTo(target))
         mode = SeekMode::DecodeAll;
-    }
-    p.codec->skip_frame = AVDISCARD_DEFAULT;
-
-    DecodedFramePtr best;
-    int skippedPackets = 0;
-    while (true) {
-        // Collect what the decoder has ready.
-        while (true) {
-            const int ret = avcodec_receive_frame(p.codec, p.frame);
-            if (ret == AVERROR(EAGAIN))
-                break;
-            if (ret < 0) {
-                // End of stream (or a broken decoder): the position is gone.
-                p.positioned = false;
-                p.draining = false;
-                return best;
-            }
-            const int i = p.mapFrame(p.frame);
-            if (i < 0) {
-                av_frame_unref(p.frame);
-                continue;
-            }
-            p.lastOutput = i;
-            ++p.stats.framesDecoded;
-            auto decoded =
-                std::make_shared<const DecodedFrame>(p.frame, i, p.index->timeOfFrame(i));
-            av_frame_unref(p.frame);
-            if (p.sink && ((i >= p.keepFirst && i <= p.keepLast) || i == target))
-                p.sink(decoded);
-            if (i == target)
-                return decoded;
-            if (i > target) {
-                // The target never came out (damaged data): the nearest earlier
-                // frame that did, never a later one.
-                return best;
-            }
-            best = decoded;
-        }
-        if (p.draining) {
-            // Flushed and nothing more came: the target is not in the stream.
-            p.positioned = false;
-            return best;
-        }
-        if (interrupt && interrupt())
-            return nullptr;
-
-        const int ret = av_read_frame(p.fmt, p.packet);
-        p.freshDemuxer = false;
-        if (ret < 0) {
-            if (p.waitingForSeekPoint >= 0) {
-                // The keyframe never showed up: start over from the beginning.
-                if (++p.seekAttempts > 3)
-                    return nullptr;
-                p.seekTo(0);
-                if (!p.positioned)
-                    return nullptr;
-                continue;
-            }
-            p.draining = true;
-            avcodec_send_packet(p.codec, nullptr);
-            continue;
-        }
-        if (p.packet->stream_index != p.stream) {
-            av_packet_unref(p.packet);
-            continue;
-        }
-        const bool key = (p.packet->flags & AV_PKT_FLAG_KEY) != 0;
-        if (p.waitingForSeekPoint >= 0) {
-            const auto &want = p.index->seekPoints()[static_cast<size_t>(p.waitingForSeekPoint)];
-            const int64_t pts = p.packet->pts != AV_NOPTS_VALUE ? p.packet->pts : p.packet->dts;
-            const bool match =
-                key && (pts == want.pts || p.waitingForSeekPoint == 0 || p.asset->isImage());
-            if (!match) {
-                const bool late = p.packet->dts != AV_NOPTS_VALUE && p.packet->dts > want.dts;
-                av_packet_unref(p.packet);
-                if (late || ++skippedPackets > 100000) {
-                    // Landed after the keyframe: try again further back.
-                    const int retry = ++p.seekAttempts;
-                    if (retry > 3)
-                        return nullptr;
-                    const int sp = retry >= 2 ? 0 : p.waitingForSeekPoint;
-                    p.seekTo(sp);
-                    if (!p.positioned)
-                        return nullptr;
-                    if (sp == 0)
-                        p.waitingForSeekPoint = 0;
-                }
-                continue;
-            }
-            p.lastFedSeekPoint = p.waitingForSeekPoint;
-            p.waitingForSeekPoint = -1;
-        } else if (key && !p.asset->isImage()) {
-            const int64_t pts = p.packet->pts != AV_NOPTS_VALUE ? p.packet->pts : p.packet->dts;
-            const auto &points = p.index->seekPoints();
-            auto it = std::lower_bound(
-                points.begin(), points.end(), pts,
-                [](const FrameIndex::SeekPoint &s, int64_t v) { return s.pts < v; });
-            if (it != points.end() && it->pts == pts)
-                p.lastFedSeekPoint = static_cast<int>(it - points.begin());
-        }
-        if (mode == SeekMode::SkipNonReference) {
-            const int64_t pts = p.packet->pts;
-            p.codec->skip_frame =
-                (pts != AV_NOPTS_VALUE && pts < targetPts) ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
-        }
-        int sent = avcodec_send_packet(p.codec, p.packet);
-        av_packet_unref(p.packet);
-        if (sent == AVERROR(EAGAIN)) {
-            // Cannot happen with frames drained above; keep going regardless.
-            continue;
-        }
-        // Damaged packets are skipped; the decoder conceals what it can.
-    }
+    else if (!d->seekBefore(target))
+        return nullptr;
+    d->codec->skip_frame = AVDISCARD_DEFAULT;
+    return d->decodeUpTo(target, mode, interrupt);
 }
 
 } // namespace movara
