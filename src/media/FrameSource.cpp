@@ -120,8 +120,9 @@ struct FrameSource::Worker
     void serve(VideoDecoder &decoder, int index, uint64_t generation, bool jump);
     bool prefetch(VideoDecoder &decoder, int playhead);
     bool fillBehind(VideoDecoder &decoder, int playhead, int behind);
+    enum class Order { NearestFirst, FarthestFirst };
     bool compactMissing(VideoDecoder &decoder, int playhead, const std::function<bool(int)> &where,
-                        bool farthestFirst);
+                        Order order);
     bool compactHeld(int playhead);
     size_t compactBytesEstimate() const;
     bool heldSomewhere(int index) const;
@@ -455,7 +456,8 @@ bool FrameSource::Worker::prefetch(VideoDecoder &decoder, int playhead)
     const int low = playhead - behind;
     if (!fits && quiet && background->hasRoom() &&
         compactMissing(
-            bulk(), playhead, [low, far](int i) { return i < low || i > far; }, true))
+            bulk(), playhead, [low, far](int i) { return i < low || i > far; },
+            Order::FarthestFirst))
         return true;
     if (fillAhead(far, bulk()))
         return true;
@@ -469,18 +471,18 @@ bool FrameSource::Worker::prefetch(VideoDecoder &decoder, int playhead)
         return false;
     }
     return compactMissing(
-               bulk(), playhead, [](int) { return true; }, false) ||
+               bulk(), playhead, [](int) { return true; }, Order::NearestFirst) ||
            compactHeld(playhead);
 }
 
 // Decodes one frame held nowhere, among those `where` allows, and hands it to
 // the compressor: the frame right after the decoder's position when it is
-// one, else the one nearest the playhead (farthest with `farthestFirst`),
+// one, else the one nearest the playhead (farthest with Order::FarthestFirst),
 // decoded from the start of its run within its group of pictures, so the run
 // is decoded once, forwards. False when no such frame is left that the budget
 // would keep.
 bool FrameSource::Worker::compactMissing(VideoDecoder &decoder, int playhead,
-                                         const std::function<bool(int)> &where, bool farthestFirst)
+                                         const std::function<bool(int)> &where, Order order)
 {
     if (!background->usable())
         return false;
@@ -497,7 +499,7 @@ bool FrameSource::Worker::compactMissing(VideoDecoder &decoder, int playhead,
         missing = next;
     } else {
         for (int k = 0; k < count && missing < 0; ++k) {
-            const int d = farthestFirst ? count - 1 - k : k;
+            const int d = order == Order::FarthestFirst ? count - 1 - k : k;
             if (wanted(playhead + d))
                 missing = playhead + d;
             else if (d > 0 && wanted(playhead - d))
@@ -704,16 +706,16 @@ int FrameSource::frameCount() const
 
 void FrameSource::seekToIndex(int index)
 {
-    request(index, false);
+    request(index, RequestKind::Seek);
 }
 
-void FrameSource::request(int index, bool step)
+void FrameSource::request(int index, RequestKind kind)
 {
     const int count = frameCount();
     if (count == 0)
         return;
     index = std::clamp(index, 0, count - 1);
-    const bool jump = !step && std::abs(index - m_requested) > kStepBurst;
+    const bool jump = kind == RequestKind::Seek && std::abs(index - m_requested) > kStepBurst;
     m_requested = index;
     m_cache->setPlayhead(m_sourceId, index);
     Worker &w = *m_worker;
@@ -771,7 +773,7 @@ bool FrameSource::stepForward()
 {
     if (!canStepForward())
         return false;
-    request(m_requested + 1, true);
+    request(m_requested + 1, RequestKind::Step);
     return true;
 }
 
@@ -779,7 +781,7 @@ bool FrameSource::stepBackward()
 {
     if (!canStepBackward())
         return false;
-    request(m_requested - 1, true);
+    request(m_requested - 1, RequestKind::Step);
     return true;
 }
 

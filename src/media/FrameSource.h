@@ -102,7 +102,9 @@ signals:
     void failed(const QString &reason);
 
 private:
-    void request(int index, bool step);
+    // A step never counts as a jump; a seek does when it goes far.
+    enum class RequestKind { Seek, Step };
+    void request(int index, RequestKind kind);
 
     struct Worker;
     MediaAssetPtr m_asset;
