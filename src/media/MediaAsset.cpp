@@ -56,6 +56,65 @@ void orientationFromStream(const AVStream *st, int *rotation, bool *mirrored)
     *rotation = cw;
 }
 
+// The picture's size as shown: sample aspect ratio and rotation applied.
+QSize uprightSize(const VisualTrack &track)
+{
+    int shownWidth =
+        static_cast<int>(std::lround(track.naturalSize.width() * track.sampleAspectRatio));
+    int shownHeight = track.naturalSize.height();
+    if (track.rotation == 90 || track.rotation == 270)
+        std::swap(shownWidth, shownHeight);
+    return QSize(shownWidth, shownHeight);
+}
+
+// Stream i as a visual track: timing, coded and upright sizes, orientation.
+VisualTrack describeTrack(AVFormatContext *fmt, unsigned i, bool isImage)
+{
+    AVStream *st = fmt->streams[i];
+    VisualTrack track;
+    track.streamIndex = static_cast<int>(i);
+    if (!isImage && st->avg_frame_rate.num > 0 && st->avg_frame_rate.den > 0)
+        track.nominalFrameRate = static_cast<float>(av_q2d(st->avg_frame_rate));
+    track.naturalTimescale = isImage ? 30 : st->time_base.den;
+    track.naturalSize = QSize(st->codecpar->width, st->codecpar->height);
+    const AVRational sar = av_guess_sample_aspect_ratio(fmt, st, nullptr);
+    if (sar.num > 0 && sar.den > 0)
+        track.sampleAspectRatio = av_q2d(sar);
+    orientationFromStream(st, &track.rotation, &track.mirrored);
+    track.displaySize = uprightSize(track);
+    const AVCodecDescriptor *desc = avcodec_descriptor_get(st->codecpar->codec_id);
+    track.codecName = desc ? QString::fromLatin1(desc->name) : QStringLiteral("unknown");
+    return track;
+}
+
+// Every packet of the video stream, nothing decoded; a still's first picture
+// only. The other streams are discarded from here on.
+std::vector<FrameIndex::Packet> readVideoPackets(AVFormatContext *fmt, int video, bool isImage)
+{
+    for (unsigned i = 0; i < fmt->nb_streams; ++i)
+        fmt->streams[i]->discard =
+            (static_cast<int>(i) == video) ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+    std::vector<FrameIndex::Packet> packets;
+    AVPacket *pkt = av_packet_alloc();
+    while (av_read_frame(fmt, pkt) >= 0) {
+        if (pkt->stream_index == video) {
+            FrameIndex::Packet p;
+            p.pts = pkt->pts == AV_NOPTS_VALUE ? INT64_MIN : pkt->pts;
+            p.dts = pkt->dts == AV_NOPTS_VALUE ? INT64_MIN : pkt->dts;
+            p.duration = pkt->duration;
+            p.keyframe = (pkt->flags & AV_PKT_FLAG_KEY) != 0;
+            p.discard = (pkt->flags & AV_PKT_FLAG_DISCARD) != 0;
+            packets.push_back(p);
+            // A still shows its first picture only.
+            if (isImage && !p.discard)
+                break;
+        }
+        av_packet_unref(pkt);
+    }
+    av_packet_free(&pkt);
+    return packets;
+}
+
 } // namespace
 
 MediaAsset::~MediaAsset() = default;
@@ -92,18 +151,8 @@ void MediaAsset::openAsync(const QString &path, QObject *context,
 void MediaAsset::load(const QString &path)
 {
     m_path = path;
-    const QFileInfo info(path);
-    if (!info.isFile()) {
-        m_error = tr("The file does not exist.");
+    if (!inspectFile())
         return;
-    }
-    const QUrl url = QUrl::fromLocalFile(path);
-    m_mime = MediaFileTypes::fileUTI(url);
-    m_isImage = MediaFileTypes::isAcceptedImageType(m_mime);
-    if (info.size() == 0) {
-        m_error = tr("The file is empty.");
-        return;
-    }
 
     AVFormatContext *fmt = ffmpeg::openInput(path, ffmpeg::StreamInfo::Probe, &m_error);
     if (!fmt)
@@ -113,111 +162,104 @@ void MediaAsset::load(const QString &path)
     m_audioStream = av_find_best_stream(fmt, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     if (m_audioStream < 0)
         m_audioStream = -1;
-    bool audioDecodable =
-        m_audioStream >= 0 && avcodec_find_decoder(fmt->streams[m_audioStream]->codecpar->codec_id);
+    describeVisualTracks(fmt);
+    if (video >= 0)
+        indexVideo(fmt, video);
+    m_duration = m_videoDuration;
+    if (m_audioStream >= 0 && !m_isImage)
+        measureAudio(fmt, video);
+    if (!m_playable && m_error.isEmpty())
+        m_error = video < 0 && m_audioStream < 0 ? tr("The file contains no audio or video.")
+                                                 : tr("The file cannot be played.");
+    avformat_close_input(&fmt);
+}
 
+// What the file is before it is opened: that it exists, its type, and that it
+// is not empty. False when there is nothing to open.
+bool MediaAsset::inspectFile()
+{
+    const QFileInfo info(m_path);
+    if (!info.isFile()) {
+        m_error = tr("The file does not exist.");
+        return false;
+    }
+    const QUrl url = QUrl::fromLocalFile(m_path);
+    m_mime = MediaFileTypes::fileUTI(url);
+    m_isImage = MediaFileTypes::isAcceptedImageType(m_mime);
+    if (info.size() == 0) {
+        m_error = tr("The file is empty.");
+        return false;
+    }
+    return true;
+}
+
+// Every real video stream (cover art left out), in stream order.
+void MediaAsset::describeVisualTracks(AVFormatContext *fmt)
+{
     for (unsigned i = 0; i < fmt->nb_streams; ++i) {
         const AVStream *st = fmt->streams[i];
         if (st->codecpar->codec_type != AVMEDIA_TYPE_VIDEO ||
             (st->disposition & AV_DISPOSITION_ATTACHED_PIC))
             continue;
-        VisualTrack track;
-        track.streamIndex = static_cast<int>(i);
-        if (!m_isImage && st->avg_frame_rate.num > 0 && st->avg_frame_rate.den > 0)
-            track.nominalFrameRate = static_cast<float>(av_q2d(st->avg_frame_rate));
-        track.naturalTimescale = m_isImage ? 30 : st->time_base.den;
-        track.naturalSize = QSize(st->codecpar->width, st->codecpar->height);
-        const AVRational sar =
-            av_guess_sample_aspect_ratio(fmt, const_cast<AVStream *>(st), nullptr);
-        if (sar.num > 0 && sar.den > 0)
-            track.sampleAspectRatio = av_q2d(sar);
-        orientationFromStream(st, &track.rotation, &track.mirrored);
-        int shownWidth =
-            static_cast<int>(std::lround(track.naturalSize.width() * track.sampleAspectRatio));
-        int shownHeight = track.naturalSize.height();
-        if (track.rotation == 90 || track.rotation == 270)
-            std::swap(shownWidth, shownHeight);
-        track.displaySize = QSize(shownWidth, shownHeight);
-        const AVCodecDescriptor *desc = avcodec_descriptor_get(st->codecpar->codec_id);
-        track.codecName = desc ? QString::fromLatin1(desc->name) : QStringLiteral("unknown");
-        m_tracks.push_back(track);
+        m_tracks.push_back(describeTrack(fmt, i, m_isImage));
     }
+}
 
-    // The frame index: every packet of the video stream, nothing decoded.
-    if (video >= 0) {
-        AVStream *vst = fmt->streams[video];
-        for (unsigned i = 0; i < fmt->nb_streams; ++i)
-            fmt->streams[i]->discard =
-                (static_cast<int>(i) == video) ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
-        std::vector<FrameIndex::Packet> packets;
-        AVPacket *pkt = av_packet_alloc();
-        while (av_read_frame(fmt, pkt) >= 0) {
-            if (pkt->stream_index == video) {
-                FrameIndex::Packet p;
-                p.pts = pkt->pts == AV_NOPTS_VALUE ? INT64_MIN : pkt->pts;
-                p.dts = pkt->dts == AV_NOPTS_VALUE ? INT64_MIN : pkt->dts;
-                p.duration = pkt->duration;
-                p.keyframe = (pkt->flags & AV_PKT_FLAG_KEY) != 0;
-                p.discard = (pkt->flags & AV_PKT_FLAG_DISCARD) != 0;
-                packets.push_back(p);
-                // A still shows its first picture only.
-                if (m_isImage && !p.discard)
-                    break;
-            }
-            av_packet_unref(pkt);
-        }
-        av_packet_free(&pkt);
-        m_index = FrameIndex::fromPackets(packets, vst->time_base.num, vst->time_base.den);
-        if (m_isImage && !m_index.isEmpty()) {
-            // One frame shown for 1/30 s.
-            std::vector<FrameIndex::Packet> one{{0, 0, 1, true, false}};
-            m_index = FrameIndex::fromPackets(one, 1, 30);
-        }
-        const bool decodable = avcodec_find_decoder(vst->codecpar->codec_id) != nullptr;
-        if (!decodable)
-            m_error = tr("The video format is not supported.");
-        else if (m_index.isEmpty())
-            m_error = tr("The file contains no video frames.");
-        if (!decodable)
-            m_index = FrameIndex();
-        m_videoDuration = m_index.duration();
-        if (!m_index.isEmpty()) {
-            m_startSeconds = static_cast<double>(m_index.originPts()) * av_q2d(vst->time_base);
-            if (m_isImage)
-                m_startSeconds = 0;
-        }
-        m_playable = decodable && !m_index.isEmpty();
+// The frame index of the decoded video stream, and what follows from it: the
+// video's duration, where the timeline starts, and whether it can be played.
+void MediaAsset::indexVideo(AVFormatContext *fmt, int video)
+{
+    const AVStream *vst = fmt->streams[video];
+    m_index = FrameIndex::fromPackets(readVideoPackets(fmt, video, m_isImage), vst->time_base.num,
+                                      vst->time_base.den);
+    if (m_isImage && !m_index.isEmpty()) {
+        // One frame shown for 1/30 s.
+        std::vector<FrameIndex::Packet> one{{0, 0, 1, true, false}};
+        m_index = FrameIndex::fromPackets(one, 1, 30);
     }
+    const bool decodable = avcodec_find_decoder(vst->codecpar->codec_id) != nullptr;
+    if (!decodable)
+        m_error = tr("The video format is not supported.");
+    else if (m_index.isEmpty())
+        m_error = tr("The file contains no video frames.");
+    if (!decodable)
+        m_index = FrameIndex();
+    m_videoDuration = m_index.duration();
+    if (!m_index.isEmpty()) {
+        m_startSeconds = static_cast<double>(m_index.originPts()) * av_q2d(vst->time_base);
+        if (m_isImage)
+            m_startSeconds = 0;
+    }
+    m_playable = decodable && !m_index.isEmpty();
+}
 
-    m_duration = m_videoDuration;
-    if (m_audioStream >= 0 && !m_isImage) {
-        const AVStream *ast = fmt->streams[m_audioStream];
-        double audioEnd = 0;
-        if (ast->duration != AV_NOPTS_VALUE && ast->duration > 0) {
-            const double start =
-                ast->start_time != AV_NOPTS_VALUE ? ast->start_time * av_q2d(ast->time_base) : 0;
-            audioEnd = start + ast->duration * av_q2d(ast->time_base) - m_startSeconds;
-        } else if (fmt->duration != AV_NOPTS_VALUE && fmt->duration > 0) {
-            audioEnd = static_cast<double>(fmt->duration) / AV_TIME_BASE;
-        }
-        const int32_t scale =
-            m_videoDuration.isValid() && !m_index.isEmpty()
-                ? m_videoDuration.timescale
-                : (ast->codecpar->sample_rate > 0 ? ast->codecpar->sample_rate : 1000);
-        if (audioEnd > 0) {
-            MediaTime audio = MediaTime::fromSeconds(audioEnd, scale);
-            if (audio.isValid() && audio > m_duration)
-                m_duration = audio;
-        }
-        if (video < 0 || m_index.isEmpty())
-            m_playable = audioDecodable && m_duration > MediaTime::zero();
-        if (m_playable && video < 0)
-            m_error.clear();
+// Extends the duration to the end of the audio, measured from where the
+// timeline starts; a file without video frames plays when its audio does.
+void MediaAsset::measureAudio(AVFormatContext *fmt, int video)
+{
+    const AVStream *ast = fmt->streams[m_audioStream];
+    const bool audioDecodable = avcodec_find_decoder(ast->codecpar->codec_id) != nullptr;
+    double audioEnd = 0;
+    if (ast->duration != AV_NOPTS_VALUE && ast->duration > 0) {
+        const double start =
+            ast->start_time != AV_NOPTS_VALUE ? ast->start_time * av_q2d(ast->time_base) : 0;
+        audioEnd = start + ast->duration * av_q2d(ast->time_base) - m_startSeconds;
+    } else if (fmt->duration != AV_NOPTS_VALUE && fmt->duration > 0) {
+        audioEnd = static_cast<double>(fmt->duration) / AV_TIME_BASE;
     }
-    if (!m_playable && m_error.isEmpty())
-        m_error = video < 0 && m_audioStream < 0 ? tr("The file contains no audio or video.")
-                                                 : tr("The file cannot be played.");
-    avformat_close_input(&fmt);
+    const int32_t scale =
+        m_videoDuration.isValid() && !m_index.isEmpty()
+            ? m_videoDuration.timescale
+            : (ast->codecpar->sample_rate > 0 ? ast->codecpar->sample_rate : 1000);
+    if (audioEnd > 0) {
+        MediaTime audio = MediaTime::fromSeconds(audioEnd, scale);
+        if (audio.isValid() && audio > m_duration)
+            m_duration = audio;
+    }
+    if (video < 0 || m_index.isEmpty())
+        m_playable = audioDecodable && m_duration > MediaTime::zero();
+    if (m_playable && video < 0)
+        m_error.clear();
 }
 
 float MediaAsset::frameRateOfFirstVisualTrack() const

@@ -23,6 +23,8 @@
 #include <memory>
 #include <vector>
 
+struct AVFormatContext;
+
 namespace movara {
 
 // One video stream as the container describes it.
@@ -87,6 +89,11 @@ public:
 private:
     MediaAsset() = default;
     void load(const QString &path);
+    // Steps of load(); a step that finds the file unusable says why in m_error.
+    bool inspectFile();
+    void describeVisualTracks(AVFormatContext *fmt);
+    void indexVideo(AVFormatContext *fmt, int video);
+    void measureAudio(AVFormatContext *fmt, int video);
 
     QString m_path;
     QString m_error;
