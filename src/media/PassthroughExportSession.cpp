@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 extern "C" {
@@ -176,52 +177,64 @@ void PassthroughExportSession::cancelExport()
     m_cancel = true;
 }
 
-PassthroughExportSession::Result
-PassthroughExportSession::run(const std::function<void(double)> &reportProgress)
+// The state of one copy and its steps. Each step answers nothing when the
+// copy goes on, or the result it ends with. Whatever the steps opened is
+// closed when the Copy goes, and the partial file is removed unless finish()
+// moved it into place.
+struct PassthroughExportSession::Copy
 {
-    auto failed = [](const QString &why) { return Result{Status::Failed, why}; };
+    using Outcome = std::optional<Result>;
 
-    if (m_hasRange && m_endValue <= m_startValue)
-        return failed(tr("The time range to export is empty."));
+    Copy(const PassthroughExportSession &owner, const std::function<void(double)> &progress)
+        : session(owner), reportProgress(progress)
+    {
+    }
+    ~Copy();
+    Copy(const Copy &) = delete;
+    Copy &operator=(const Copy &) = delete;
 
-    const QByteArray source = QFile::encodeName(m_sourcePath);
-    AVFormatContext *rawInput = nullptr;
-    int status = avformat_open_input(&rawInput, source.constData(), nullptr, nullptr);
-    if (status < 0)
-        return failed(tr("Cannot open \"%1\": %2").arg(m_sourcePath, avErrorText(status)));
-    std::unique_ptr<AVFormatContext, InputCloser> input(rawInput);
-    if ((status = avformat_find_stream_info(input.get(), nullptr)) < 0)
-        return failed(tr("Cannot read \"%1\": %2").arg(m_sourcePath, avErrorText(status)));
+    Outcome openSource();
+    Outcome createPartialOutput();
+    Outcome mapStreams();
+    Outcome seekToRangeStart();
+    Outcome startWriting();
+    Outcome copyPackets();
+    Result finish();
 
-    // The partial file sits beside the destination so that the final rename
-    // stays on one file system and replaces the destination in one step.
-    const QFileInfo destination(m_outputPath);
-    if (!destination.absoluteDir().exists())
-        return failed(tr("The folder of \"%1\" does not exist.").arg(m_outputPath));
-    const QString partialPath = destination.absoluteDir().filePath(
-        QStringLiteral(".%1.%2.partial")
-            .arg(destination.fileName(), QUuid::createUuid().toString(QUuid::WithoutBraces)));
-    const QByteArray partial = QFile::encodeName(partialPath);
+    static Result failed(const QString &why) { return Result{Status::Failed, why}; }
+    void findOrigin();
+    int64_t originIn(AVRational timeBase) const;
+    int64_t startAtIndexedKeyFrame();
+    int seekNearStart(int64_t keyPts);
+    int seekToKeyFrame(int64_t keyPts);
+    enum class Fate { Skip, StreamEnded, Write };
+    Fate fateOf(StreamMap &m, int index);
+    bool allStreamsDone() const;
+    int write(AVPacket *p, int inputIndex);
+    Outcome writeWithHeldBack(int index);
+    void reportProgressAt(int index, int64_t dts);
+
+    const PassthroughExportSession &session;
+    const std::function<void(double)> &reportProgress;
+
+    std::unique_ptr<AVFormatContext, InputCloser> input;
+    QFileInfo destination;
+    QByteArray partial;
     struct PartialRemover
     {
         QString path;
         bool keep = false;
         ~PartialRemover()
         {
-            if (!keep)
+            if (!keep && !path.isEmpty())
                 QFile::remove(path);
         }
-    } remover{partialPath};
+    } remover;
+    std::unique_ptr<AVFormatContext, OutputCloser> output;
 
-    AVFormatContext *rawOutput = nullptr;
-    avformat_alloc_output_context2(&rawOutput, nullptr, "mov", partial.constData());
-    if (!rawOutput)
-        return failed(tr("Cannot create a QuickTime movie."));
-    std::unique_ptr<AVFormatContext, OutputCloser> output(rawOutput);
-
-    const int64_t rangeStart = m_hasRange ? m_startValue : 0;
-    const int64_t rangeEnd = m_hasRange ? m_endValue : INT64_MAX;
-    const AVRational rangeBase{1, m_timescale};
+    int64_t rangeStart = 0;
+    int64_t rangeEnd = INT64_MAX;
+    AVRational rangeBase{1, 1};
 
     // Range times are on the movie's timeline, which starts at its first
     // shown frame; the container's clock may start elsewhere (a transport
@@ -229,22 +242,97 @@ PassthroughExportSession::run(const std::function<void(double)> &reportProgress)
     // clock, as the frame index defines it.
     int originStream = -1;
     int64_t originPts = 0;
-    const MediaAssetPtr asset = MediaAsset::open(m_sourcePath);
+    MediaAssetPtr asset;
+
+    std::vector<StreamMap> map;
+    int videoStreams = 0;
+    // The first video stream decides where the copy starts.
+    int leadVideo = -1;
+    std::unique_ptr<AVPacket, PacketFree> packet;
+    // Where the lead video stream must start in decode order: the key frame
+    // decoding of the first shown frame starts from (INT64_MIN: anywhere).
+    int64_t keyDts = INT64_MIN;
+
+    double span = 0;
+    int lastPercent = -1;
+    int64_t copied = 0;
+    int64_t shownInRange = 0; // packets presented inside the range
+    // Video packets shown at or after the end are held back: they are written
+    // only when a later packet (in decode order) is shown before the end and
+    // may refer to them; the ones left over at the end are dropped.
+    std::vector<std::vector<AVPacket *>> heldBack;
+};
+
+PassthroughExportSession::Copy::~Copy()
+{
+    for (auto &held : heldBack)
+        for (AVPacket *p : held)
+            av_packet_free(&p);
+}
+
+PassthroughExportSession::Copy::Outcome PassthroughExportSession::Copy::openSource()
+{
+    const QByteArray source = QFile::encodeName(session.m_sourcePath);
+    AVFormatContext *rawInput = nullptr;
+    int status = avformat_open_input(&rawInput, source.constData(), nullptr, nullptr);
+    if (status < 0)
+        return failed(tr("Cannot open \"%1\": %2").arg(session.m_sourcePath, avErrorText(status)));
+    input.reset(rawInput);
+    if ((status = avformat_find_stream_info(input.get(), nullptr)) < 0)
+        return failed(tr("Cannot read \"%1\": %2").arg(session.m_sourcePath, avErrorText(status)));
+    return std::nullopt;
+}
+
+// The partial file sits beside the destination so that the final rename
+// stays on one file system and replaces the destination in one step.
+PassthroughExportSession::Copy::Outcome PassthroughExportSession::Copy::createPartialOutput()
+{
+    destination = QFileInfo(session.m_outputPath);
+    if (!destination.absoluteDir().exists())
+        return failed(tr("The folder of \"%1\" does not exist.").arg(session.m_outputPath));
+    const QString partialPath = destination.absoluteDir().filePath(
+        QStringLiteral(".%1.%2.partial")
+            .arg(destination.fileName(), QUuid::createUuid().toString(QUuid::WithoutBraces)));
+    partial = QFile::encodeName(partialPath);
+    remover.path = partialPath;
+
+    AVFormatContext *rawOutput = nullptr;
+    avformat_alloc_output_context2(&rawOutput, nullptr, "mov", partial.constData());
+    if (!rawOutput)
+        return failed(tr("Cannot create a QuickTime movie."));
+    output.reset(rawOutput);
+    return std::nullopt;
+}
+
+void PassthroughExportSession::Copy::findOrigin()
+{
+    asset = MediaAsset::open(session.m_sourcePath);
     if (asset && asset->videoTrack() && !asset->frameIndex().isEmpty() &&
         asset->videoTrack()->streamIndex < int(input->nb_streams)) {
         originStream = asset->videoTrack()->streamIndex;
         originPts = asset->frameIndex().originPts();
     }
-    auto originIn = [&](AVRational timeBase) -> int64_t {
-        if (originStream >= 0)
-            return av_rescale_q(originPts, input->streams[originStream]->time_base, timeBase);
-        if (input->start_time != AV_NOPTS_VALUE)
-            return av_rescale_q(input->start_time, AV_TIME_BASE_Q, timeBase);
-        return 0;
-    };
+}
 
-    std::vector<StreamMap> map(input->nb_streams);
-    int videoStreams = 0;
+int64_t PassthroughExportSession::Copy::originIn(AVRational timeBase) const
+{
+    if (originStream >= 0)
+        return av_rescale_q(originPts, input->streams[originStream]->time_base, timeBase);
+    if (input->start_time != AV_NOPTS_VALUE)
+        return av_rescale_q(input->start_time, AV_TIME_BASE_Q, timeBase);
+    return 0;
+}
+
+// An output stream for every audio and video stream the container can hold,
+// with the range in each input stream's time base.
+PassthroughExportSession::Copy::Outcome PassthroughExportSession::Copy::mapStreams()
+{
+    rangeStart = session.m_hasRange ? session.m_startValue : 0;
+    rangeEnd = session.m_hasRange ? session.m_endValue : INT64_MAX;
+    rangeBase = AVRational{1, session.m_timescale};
+    findOrigin();
+
+    map.resize(input->nb_streams);
     for (unsigned i = 0; i < input->nb_streams; ++i) {
         const AVStream *in = input->streams[i];
         const AVCodecParameters *par = in->codecpar;
@@ -274,136 +362,207 @@ PassthroughExportSession::run(const std::function<void(double)> &reportProgress)
         m.started = !video;
         const int64_t origin = originIn(in->time_base);
         m.start = origin + av_rescale_q(rangeStart, rangeBase, in->time_base);
-        m.end = m_hasRange ? origin + av_rescale_q(rangeEnd, rangeBase, in->time_base) : INT64_MAX;
+        m.end = session.m_hasRange ? origin + av_rescale_q(rangeEnd, rangeBase, in->time_base)
+                                   : INT64_MAX;
         videoStreams += video ? 1 : 0;
     }
     if (output->nb_streams == 0)
         return failed(
-            tr("\"%1\" has no audio or video track that can be copied.").arg(m_sourcePath));
+            tr("\"%1\" has no audio or video track that can be copied.").arg(session.m_sourcePath));
 
-    // The first video stream decides where the copy starts.
-    int leadVideo = -1;
     for (unsigned i = 0; i < map.size() && leadVideo < 0; ++i)
         if (map[i].output >= 0 && map[i].video)
             leadVideo = int(i);
 
-    std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
+    packet.reset(av_packet_alloc());
     if (!packet)
         return failed(tr("Out of memory."));
+    heldBack.resize(map.size());
+    return std::nullopt;
+}
 
-    // Where the lead video stream must start in decode order: the key frame
-    // decoding of the first shown frame starts from (INT64_MIN: anywhere).
-    int64_t keyDts = INT64_MIN;
-    if (m_hasRange && rangeStart > 0) {
-        const AVRational leadBase =
-            leadVideo >= 0 ? input->streams[leadVideo]->time_base : AVRational{1, 1};
-        int64_t keyPts = AV_NOPTS_VALUE;
-        if (leadVideo >= 0 && leadVideo == originStream) {
-            const FrameIndex &index = asset->frameIndex();
-            const MediaTime start(rangeStart, m_timescale);
-            const int frame = start < index.duration() ? index.indexForTime(start) : -1;
-            const int seekPoint = frame >= 0 ? index.seekPointForFrame(frame) : -1;
-            if (seekPoint >= 0) {
-                // A start inside a frame's display interval moves back to that
-                // frame's start: readers drop frames that begin before the
-                // edit, and the frame holding the start must be shown first.
-                const int64_t framePts = index.frame(frame).pts;
-                for (unsigned i = 0; i < map.size(); ++i)
-                    if (map[i].output >= 0)
-                        map[i].start =
-                            av_rescale_q(framePts, leadBase, input->streams[i]->time_base);
-                keyPts = index.seekPoints()[size_t(seekPoint)].pts;
-                keyDts = index.seekPoints()[size_t(seekPoint)].dts;
-            }
-        }
-        auto seek = [&]() -> int {
-            if (keyPts != AV_NOPTS_VALUE)
-                return av_seek_frame(input.get(), leadVideo, keyPts, AVSEEK_FLAG_BACKWARD);
-            // Without an index: the key frame at or before the start, as the
-            // demuxer finds it.
-            const int64_t target =
-                av_rescale_q(rangeStart, rangeBase, AV_TIME_BASE_Q) + originIn(AV_TIME_BASE_Q);
-            int result = av_seek_frame(input.get(), -1, target, AVSEEK_FLAG_BACKWARD);
-            if (result < 0)
-                result =
-                    av_seek_frame(input.get(), -1, target, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
-            return result;
-        };
-        status = seek();
-        if (keyPts != AV_NOPTS_VALUE) {
-            // Some containers (transport streams) land after the key frame;
-            // then read from the beginning instead, skipping up to it.
-            int64_t landed = INT64_MAX;
-            for (int guard = 0; status >= 0 && guard < 100000; ++guard) {
-                if (av_read_frame(input.get(), packet.get()) < 0)
-                    break;
-                const bool lead = packet->stream_index == leadVideo;
-                const int64_t dts = packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts;
-                av_packet_unref(packet.get());
-                if (lead) {
-                    landed = dts;
-                    break;
-                }
-            }
-            if (status < 0 || landed == AV_NOPTS_VALUE || landed > keyDts) {
-                status = av_seek_frame(input.get(), -1, 0, AVSEEK_FLAG_BYTE);
-                if (status < 0)
-                    status =
-                        avformat_seek_file(input.get(), -1, INT64_MIN, INT64_MIN, INT64_MIN, 0);
-            } else {
-                status = seek();
-            }
-        }
-        if (status < 0)
-            return failed(tr("Cannot seek in \"%1\": %2").arg(m_sourcePath, avErrorText(status)));
-    }
+// Where the frame index puts the key frame before the range start: every
+// stream starts at the start of the frame holding the range start, and
+// keyDts is set. The key frame's pts, AV_NOPTS_VALUE without an index.
+int64_t PassthroughExportSession::Copy::startAtIndexedKeyFrame()
+{
+    if (leadVideo < 0 || leadVideo != originStream)
+        return AV_NOPTS_VALUE;
+    const AVRational leadBase = input->streams[leadVideo]->time_base;
+    const FrameIndex &index = asset->frameIndex();
+    const MediaTime start(rangeStart, session.m_timescale);
+    const int frame = start < index.duration() ? index.indexForTime(start) : -1;
+    const int seekPoint = frame >= 0 ? index.seekPointForFrame(frame) : -1;
+    if (seekPoint < 0)
+        return AV_NOPTS_VALUE;
+    // A start inside a frame's display interval moves back to that frame's
+    // start: readers drop frames that begin before the edit, and the frame
+    // holding the start must be shown first.
+    const int64_t framePts = index.frame(frame).pts;
+    for (unsigned i = 0; i < map.size(); ++i)
+        if (map[i].output >= 0)
+            map[i].start = av_rescale_q(framePts, leadBase, input->streams[i]->time_base);
+    keyDts = index.seekPoints()[size_t(seekPoint)].dts;
+    return index.seekPoints()[size_t(seekPoint)].pts;
+}
 
-    if ((status = avio_open(&output->pb, partial.constData(), AVIO_FLAG_WRITE)) < 0)
-        return failed(tr("Cannot write \"%1\": %2").arg(m_outputPath, avErrorText(status)));
-    if ((status = avformat_write_header(output.get(), nullptr)) < 0)
-        return failed(tr("Cannot write \"%1\": %2").arg(m_outputPath, avErrorText(status)));
+int PassthroughExportSession::Copy::seekNearStart(int64_t keyPts)
+{
+    if (keyPts != AV_NOPTS_VALUE)
+        return av_seek_frame(input.get(), leadVideo, keyPts, AVSEEK_FLAG_BACKWARD);
+    // Without an index: the key frame at or before the start, as the
+    // demuxer finds it.
+    const int64_t target =
+        av_rescale_q(rangeStart, rangeBase, AV_TIME_BASE_Q) + originIn(AV_TIME_BASE_Q);
+    int result = av_seek_frame(input.get(), -1, target, AVSEEK_FLAG_BACKWARD);
+    if (result < 0)
+        result = av_seek_frame(input.get(), -1, target, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
+    return result;
+}
 
-    const double span = m_hasRange
-                            ? double(rangeEnd - rangeStart) / m_timescale
-                            : (input->duration > 0 ? double(input->duration) / AV_TIME_BASE : 0.0);
-    int lastPercent = -1;
-    int64_t copied = 0;
-    int64_t shownInRange = 0; // packets presented inside the range
-
-    auto write = [&](AVPacket *p, int inputIndex) -> int {
-        const StreamMap &m = map[inputIndex];
-        AVStream *out = output->streams[m.output];
-        p->pts -= m.start;
-        p->dts -= m.start;
-        av_packet_rescale_ts(p, input->streams[inputIndex]->time_base, out->time_base);
-        p->stream_index = m.output;
-        p->pos = -1;
-        ++copied;
-        return av_interleaved_write_frame(output.get(), p);
-    };
-    // Video packets shown at or after the end are held back: they are written
-    // only when a later packet (in decode order) is shown before the end and
-    // may refer to them; the ones left over at the end are dropped.
-    std::vector<std::vector<AVPacket *>> heldBack(map.size());
-    auto dropHeld = [&heldBack] {
-        for (auto &held : heldBack)
-            for (AVPacket *p : held)
-                av_packet_free(&p);
-    };
-    struct HeldGuard
-    {
-        std::function<void()> release;
-        ~HeldGuard() { release(); }
-    } heldGuard{dropHeld};
-
-    for (;;) {
-        if (m_cancel)
-            return Result{Status::Cancelled, {}};
-        status = av_read_frame(input.get(), packet.get());
-        if (status == AVERROR_EOF)
+// Seeks to the indexed key frame. Some containers (transport streams) land
+// after it; then reads from the beginning instead, skipping up to it.
+int PassthroughExportSession::Copy::seekToKeyFrame(int64_t keyPts)
+{
+    int status = seekNearStart(keyPts);
+    int64_t landed = INT64_MAX;
+    for (int guard = 0; status >= 0 && guard < 100000; ++guard) {
+        if (av_read_frame(input.get(), packet.get()) < 0)
             break;
+        const bool lead = packet->stream_index == leadVideo;
+        const int64_t dts = packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts;
+        av_packet_unref(packet.get());
+        if (lead) {
+            landed = dts;
+            break;
+        }
+    }
+    if (status < 0 || landed == AV_NOPTS_VALUE || landed > keyDts) {
+        status = av_seek_frame(input.get(), -1, 0, AVSEEK_FLAG_BYTE);
         if (status < 0)
-            return failed(tr("Cannot read \"%1\": %2").arg(m_sourcePath, avErrorText(status)));
+            status = avformat_seek_file(input.get(), -1, INT64_MIN, INT64_MIN, INT64_MIN, 0);
+        return status;
+    }
+    return seekNearStart(keyPts);
+}
+
+// Video starts at the key frame at or before the range start.
+PassthroughExportSession::Copy::Outcome PassthroughExportSession::Copy::seekToRangeStart()
+{
+    if (!session.m_hasRange || rangeStart <= 0)
+        return std::nullopt;
+    const int64_t keyPts = startAtIndexedKeyFrame();
+    const int status = keyPts != AV_NOPTS_VALUE ? seekToKeyFrame(keyPts) : seekNearStart(keyPts);
+    if (status < 0)
+        return failed(
+            tr("Cannot seek in \"%1\": %2").arg(session.m_sourcePath, avErrorText(status)));
+    return std::nullopt;
+}
+
+PassthroughExportSession::Copy::Outcome PassthroughExportSession::Copy::startWriting()
+{
+    int status = 0;
+    if ((status = avio_open(&output->pb, partial.constData(), AVIO_FLAG_WRITE)) < 0)
+        return failed(tr("Cannot write \"%1\": %2").arg(session.m_outputPath, avErrorText(status)));
+    if ((status = avformat_write_header(output.get(), nullptr)) < 0)
+        return failed(tr("Cannot write \"%1\": %2").arg(session.m_outputPath, avErrorText(status)));
+    span = session.m_hasRange
+               ? double(rangeEnd - rangeStart) / session.m_timescale
+               : (input->duration > 0 ? double(input->duration) / AV_TIME_BASE : 0.0);
+    return std::nullopt;
+}
+
+// What becomes of the packet just read for stream `index` (its timestamps
+// filled in): video starts at a key frame (for the lead stream, not before
+// keyDts) and ends once decode order reaches the range end; audio starts with
+// the first packet that reaches into the range and ends at the range end.
+PassthroughExportSession::Copy::Fate PassthroughExportSession::Copy::fateOf(StreamMap &m, int index)
+{
+    const int64_t dts = packet->dts;
+    const int64_t pts = packet->pts;
+    if (m.video) {
+        if (dts >= m.end) {
+            m.done = true;
+        } else if (!m.started &&
+                   (!(packet->flags & AV_PKT_FLAG_KEY) || (index == leadVideo && dts < keyDts))) {
+            return Fate::Skip;
+        } else {
+            m.started = true;
+        }
+    } else {
+        if (pts >= m.end)
+            m.done = true;
+        else if (packet->duration > 0 && pts + packet->duration <= m.start)
+            return Fate::Skip;
+    }
+    return m.done ? Fate::StreamEnded : Fate::Write;
+}
+
+bool PassthroughExportSession::Copy::allStreamsDone() const
+{
+    bool allDone = true;
+    for (const StreamMap &other : map)
+        allDone = allDone && (other.output < 0 || other.done);
+    return allDone;
+}
+
+int PassthroughExportSession::Copy::write(AVPacket *p, int inputIndex)
+{
+    const StreamMap &m = map[inputIndex];
+    AVStream *out = output->streams[m.output];
+    p->pts -= m.start;
+    p->dts -= m.start;
+    av_packet_rescale_ts(p, input->streams[inputIndex]->time_base, out->time_base);
+    p->stream_index = m.output;
+    p->pos = -1;
+    ++copied;
+    return av_interleaved_write_frame(output.get(), p);
+}
+
+// Writes the packet just read, after the packets of its stream held back
+// before it.
+PassthroughExportSession::Copy::Outcome PassthroughExportSession::Copy::writeWithHeldBack(int index)
+{
+    int status = 0;
+    for (AVPacket *held : heldBack[index]) {
+        status = write(held, index);
+        av_packet_free(&held);
+        if (status < 0)
+            break;
+    }
+    heldBack[index].clear();
+    if (status >= 0)
+        status = write(packet.get(), index);
+    if (status < 0)
+        return failed(tr("Cannot write \"%1\": %2").arg(session.m_outputPath, avErrorText(status)));
+    return std::nullopt;
+}
+
+// Progress follows the video (the audio without video) in decode order.
+void PassthroughExportSession::Copy::reportProgressAt(int index, int64_t dts)
+{
+    const StreamMap &m = map[index];
+    if (span <= 0 || !(m.video || videoStreams == 0))
+        return;
+    const double done = double(dts - m.start) * av_q2d(input->streams[index]->time_base) / span;
+    const int percent = int(std::clamp(done, 0.0, 1.0) * 100.0);
+    if (percent > lastPercent) {
+        lastPercent = percent;
+        reportProgress(percent / 100.0);
+    }
+}
+
+PassthroughExportSession::Copy::Outcome PassthroughExportSession::Copy::copyPackets()
+{
+    for (;;) {
+        if (session.m_cancel)
+            return Result{Status::Cancelled, {}};
+        const int status = av_read_frame(input.get(), packet.get());
+        if (status == AVERROR_EOF)
+            return std::nullopt;
+        if (status < 0)
+            return failed(
+                tr("Cannot read \"%1\": %2").arg(session.m_sourcePath, avErrorText(status)));
         std::unique_ptr<AVPacket, void (*)(AVPacket *)> unref(packet.get(), av_packet_unref);
 
         const int index = packet->stream_index;
@@ -420,27 +579,12 @@ PassthroughExportSession::run(const std::function<void(double)> &reportProgress)
             continue;
         const int64_t dts = packet->dts;
         const int64_t pts = packet->pts;
-        if (m.video) {
-            if (dts >= m.end) {
-                m.done = true;
-            } else if (!m.started && (!(packet->flags & AV_PKT_FLAG_KEY) ||
-                                      (index == leadVideo && dts < keyDts))) {
-                continue;
-            } else {
-                m.started = true;
-            }
-        } else {
-            if (pts >= m.end)
-                m.done = true;
-            else if (packet->duration > 0 && pts + packet->duration <= m.start)
-                continue;
-        }
-        if (m.done) {
-            bool allDone = true;
-            for (const StreamMap &other : map)
-                allDone = allDone && (other.output < 0 || other.done);
-            if (allDone)
-                break;
+        const Fate fate = fateOf(m, index);
+        if (fate == Fate::Skip)
+            continue;
+        if (fate == Fate::StreamEnded) {
+            if (allStreamsDone())
+                return std::nullopt;
             continue;
         }
 
@@ -450,43 +594,45 @@ PassthroughExportSession::run(const std::function<void(double)> &reportProgress)
             heldBack[index].push_back(av_packet_clone(packet.get()));
             continue;
         }
-        for (AVPacket *held : heldBack[index]) {
-            status = write(held, index);
-            av_packet_free(&held);
-            if (status < 0)
-                break;
-        }
-        heldBack[index].clear();
-        if (status >= 0)
-            status = write(packet.get(), index);
-        if (status < 0)
-            return failed(tr("Cannot write \"%1\": %2").arg(m_outputPath, avErrorText(status)));
-
-        if (span > 0 && (m.video || videoStreams == 0)) {
-            const double done =
-                double(dts - m.start) * av_q2d(input->streams[index]->time_base) / span;
-            const int percent = int(std::clamp(done, 0.0, 1.0) * 100.0);
-            if (percent > lastPercent) {
-                lastPercent = percent;
-                reportProgress(percent / 100.0);
-            }
-        }
+        if (Outcome end = writeWithHeldBack(index))
+            return end;
+        reportProgressAt(index, dts);
     }
+}
+
+PassthroughExportSession::Result PassthroughExportSession::Copy::finish()
+{
     if (copied == 0 || shownInRange == 0)
-        return failed(tr("The time range holds no frames of \"%1\".").arg(m_sourcePath));
+        return failed(tr("The time range holds no frames of \"%1\".").arg(session.m_sourcePath));
+    int status = 0;
     if ((status = av_write_trailer(output.get())) < 0)
-        return failed(tr("Cannot write \"%1\": %2").arg(m_outputPath, avErrorText(status)));
+        return failed(tr("Cannot write \"%1\": %2").arg(session.m_outputPath, avErrorText(status)));
     if ((status = avio_closep(&output->pb)) < 0)
-        return failed(tr("Cannot write \"%1\": %2").arg(m_outputPath, avErrorText(status)));
-    if (m_cancel)
+        return failed(tr("Cannot write \"%1\": %2").arg(session.m_outputPath, avErrorText(status)));
+    if (session.m_cancel)
         return Result{Status::Cancelled, {}};
 
     // rename(2) replaces the destination atomically.
     if (std::rename(partial.constData(),
                     QFile::encodeName(destination.absoluteFilePath()).constData()) != 0)
-        return failed(tr("Cannot move the movie to \"%1\".").arg(m_outputPath));
+        return failed(tr("Cannot move the movie to \"%1\".").arg(session.m_outputPath));
     remover.keep = true;
     return Result{Status::Completed, {}};
+}
+
+PassthroughExportSession::Result
+PassthroughExportSession::run(const std::function<void(double)> &reportProgress)
+{
+    if (m_hasRange && m_endValue <= m_startValue)
+        return Copy::failed(tr("The time range to export is empty."));
+
+    Copy copy(*this, reportProgress);
+    for (auto step : {&Copy::openSource, &Copy::createPartialOutput, &Copy::mapStreams,
+                      &Copy::seekToRangeStart, &Copy::startWriting, &Copy::copyPackets}) {
+        if (const Copy::Outcome end = (copy.*step)())
+            return *end;
+    }
+    return copy.finish();
 }
 
 } // namespace movara

@@ -89,6 +89,8 @@ private:
         QString error;
     };
     Result run(const std::function<void(double)> &reportProgress);
+    // One run of the copy, taken step by step.
+    struct Copy;
 
     QString m_sourcePath;
     QString m_outputPath;

@@ -118,6 +118,13 @@ TEST(PassthroughExportSession, FailureAndCancellationLeaveNothingAtTheDestinatio
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(4096, '\x17'));
     }
+    // Subtitles only: nothing the movie can hold.
+    const QString subtitles = dir.filePath(QStringLiteral("subtitles.srt"));
+    {
+        QFile file(subtitles);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("1\n00:00:00,000 --> 00:00:02,000\nFore!\n\n");
+    }
     const QString out = dir.filePath(QStringLiteral("out.mov"));
 
     struct Case
@@ -125,19 +132,26 @@ TEST(PassthroughExportSession, FailureAndCancellationLeaveNothingAtTheDestinatio
         const char *what;
         QString source;
         int64_t start, end;
+        const char *reason; // part of the error
+        QString destination = {};
     };
     const Case failures[] = {
-        {"unreadable source", garbage, 0, 1000},
-        {"missing source", dir.filePath(QStringLiteral("nope.mp4")), 0, 1000},
-        {"empty range", source, 1000, 1000},
-        {"range past the end", source, 5000, 6000},
+        {"unreadable source", garbage, 0, 1000, "Cannot open"},
+        {"missing source", dir.filePath(QStringLiteral("nope.mp4")), 0, 1000, "Cannot open"},
+        {"empty range", source, 1000, 1000, "empty"},
+        {"range past the end", source, 5000, 6000, "holds no frames"},
+        {"no track to copy", subtitles, 0, 1000, "no audio or video track"},
+        {"missing destination folder", source, 0, 1000, "does not exist",
+         dir.filePath(QStringLiteral("missing/out.mov"))},
     };
     for (const Case &c : failures) {
-        PassthroughExportSession session(c.source, out);
+        const QString destination = c.destination.isEmpty() ? out : c.destination;
+        PassthroughExportSession session(c.source, destination);
         session.setTimeRange(c.start, c.end, 1000);
         EXPECT_EQ(runAsync(session), Status::Failed) << c.what;
-        EXPECT_FALSE(session.errorString().isEmpty()) << c.what;
-        EXPECT_FALSE(QFile::exists(out)) << c.what;
+        EXPECT_TRUE(session.errorString().contains(QLatin1String(c.reason)))
+            << c.what << ": " << session.errorString().toStdString();
+        EXPECT_FALSE(QFile::exists(destination)) << c.what;
     }
 
     // A failed export leaves an existing destination as it was.
@@ -165,7 +179,38 @@ TEST(PassthroughExportSession, FailureAndCancellationLeaveNothingAtTheDestinatio
     PassthroughExportSession early(source, out);
     early.cancelExport();
     EXPECT_EQ(runAsync(early), Status::Cancelled);
-    EXPECT_EQ(leftovers(dir), QStringList{QStringLiteral("garbage.mp4")});
+    EXPECT_EQ(leftovers(dir),
+              (QStringList{QStringLiteral("garbage.mp4"), QStringLiteral("subtitles.srt")}));
+}
+
+TEST(PassthroughExportSession, WithoutARangeTheWholeMovieIsCopied)
+{
+    const QString source = sourceClip();
+    ASSERT_FALSE(source.isEmpty());
+    const QList<QImage> sourceFrames = test::decodedFrames(source, 90);
+    ASSERT_EQ(sourceFrames.size(), 90);
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("whole.mov"));
+    PassthroughExportSession session(source, out);
+    QList<double> progress;
+    ASSERT_EQ(runAsync(session, &progress), Status::Completed)
+        << session.errorString().toStdString();
+    EXPECT_EQ(leftovers(dir), QStringList{QStringLiteral("whole.mov")});
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_DOUBLE_EQ(progress.back(), 1.0);
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+
+    const test::ProbedMovie movie = test::probeMovie(out);
+    ASSERT_TRUE(movie.ok);
+    EXPECT_TRUE(movie.hasAudio);
+    EXPECT_EQ(movie.rotation, 90);
+    EXPECT_NEAR(movie.videoSeconds, 3.0, 0.05);
+    const QList<QImage> copied = test::decodedFrames(out, 91);
+    ASSERT_EQ(copied.size(), 90);
+    int differing = 0;
+    for (int i = 0; i < 90; ++i)
+        differing += copied[i] != sourceFrames[i] ? 1 : 0;
+    EXPECT_EQ(differing, 0);
 }
 
 TEST(PassthroughExportSession, TrimRangeFromSliderPercentagesIsNeverEmpty)
