@@ -258,118 +258,22 @@ std::unique_ptr<SQLiteStore> SQLiteStore::open(const QString &path, StoreError *
 {
     if (migrated)
         *migrated = false;
-    const QString name = QFileInfo(path).fileName();
     if (!QFileInfo::exists(path) && !createEmptyStore(path, error))
         return nullptr;
-
-    // Look at the header ourselves first: SQLite would take an empty or
-    // foreign file for a new database and write to it.
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            setError(error, StoreError::CannotOpen,
-                     tr("The database “%1” could not be opened.").arg(name),
-                     {file.errorString(), path});
-            return nullptr;
-        }
-        static const QByteArray kMagic("SQLite format 3\0", 16);
-        const QByteArray header = file.read(100);
-        if (header.size() < 100 || !header.startsWith(kMagic)) {
-            setError(error, StoreError::NotAStore,
-                     tr("The file “%1” is not a Movara database.").arg(name),
-                     {QStringLiteral("%1 bytes, no SQLite header").arg(file.size()), path});
-            return nullptr;
-        }
-    }
-
-    sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    std::unique_ptr<SQLiteStore> store(new SQLiteStore(db, path));
-    if (rc != SQLITE_OK) {
-        store->fail(error, StoreError::CannotOpen,
-                    tr("The database “%1” could not be opened.").arg(name));
+    if (!checkHeader(path, error))
         return nullptr;
-    }
-    sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, 2000);
-    // A file written in WAL mode (by a newer version) would otherwise be
-    // checkpointed into when this connection closes.
-    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-
-    const QString damaged = tr("The database “%1” is damaged or incomplete.").arg(name);
-    // Nothing below writes until the checks have passed. The first read rolls
-    // back the hot journal a crashed save may have left, which restores the
-    // last committed state.
-    if (!store->exec(QStringLiteral("PRAGMA query_only = 1"), error, StoreError::CannotOpen))
+    std::unique_ptr<SQLiteStore> store = openConnection(path, error);
+    if (!store)
         return nullptr;
-    {
-        Statement count(db, QStringLiteral("SELECT count(*) FROM sqlite_master"));
-        if (!count.ok() || sqlite3_step(count.get()) != SQLITE_ROW) {
-            // A file locked by another program is not damaged; say so.
-            if ((sqlite3_errcode(db) & 0xff) == SQLITE_BUSY)
-                store->fail(error, StoreError::InUse,
-                            tr("The database “%1” is in use by another program.").arg(name));
-            else
-                store->fail(error, StoreError::Damaged, damaged);
-            return nullptr;
-        }
-    }
-    {
-        Statement check(db, QStringLiteral("PRAGMA quick_check(10)"));
-        QStringList problems;
-        int step = check.ok() ? sqlite3_step(check.get()) : SQLITE_ERROR;
-        while (step == SQLITE_ROW) {
-            const QString line = QString::fromUtf8(
-                reinterpret_cast<const char *>(sqlite3_column_text(check.get(), 0)));
-            if (line != QLatin1String("ok"))
-                problems.append(line);
-            step = sqlite3_step(check.get());
-        }
-        if (step != SQLITE_DONE) {
-            store->fail(error, StoreError::Damaged, damaged);
-            return nullptr;
-        }
-        if (!problems.isEmpty()) {
-            setError(error, StoreError::Damaged, damaged, problems << path);
-            return nullptr;
-        }
-    }
 
     int version = 0;
-    {
-        Statement pragma(db, QStringLiteral("PRAGMA user_version"));
-        if (!pragma.ok() || sqlite3_step(pragma.get()) != SQLITE_ROW) {
-            store->fail(error, StoreError::Damaged, damaged);
-            return nullptr;
-        }
-        version = sqlite3_column_int(pragma.get(), 0);
-    }
-    if (version > kCurrentVersion) {
-        setError(error, StoreError::NewerVersion,
-                 tr("The database “%1” was written by a newer version of Movara (format %2; "
-                    "this version reads formats up to %3).")
-                     .arg(name)
-                     .arg(version)
-                     .arg(kCurrentVersion),
-                 {path});
-        return nullptr;
-    }
-    if (version < kOldestMigratableVersion) {
-        setError(error, version == 0 ? StoreError::NotAStore : StoreError::UnsupportedVersion,
-                 version == 0 ? tr("The file “%1” is not a Movara database.").arg(name)
-                              : tr("The database “%1” has format %2, which this version of "
-                                   "Movara cannot read.")
-                                    .arg(name)
-                                    .arg(version),
-                 {path});
-        return nullptr;
-    }
-    if (!store->checkSchema(version, error) || !store->readIdentifier(error))
+    if (!store->checkReadable(error) || !store->checkIntegrity(error) ||
+        !store->readVersion(&version, error) || !store->checkSchema(version, error) ||
+        !store->readIdentifier(error))
         return nullptr;
 
-    if (!store->exec(QStringLiteral("PRAGMA query_only = 0"), error, StoreError::CannotOpen))
+    if (!store->allowWriting(error))
         return nullptr;
-    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     if (version < kCurrentVersion) {
         if (!store->migrate(version, error))
             return nullptr;
@@ -377,6 +281,144 @@ std::unique_ptr<SQLiteStore> SQLiteStore::open(const QString &path, StoreError *
             *migrated = true;
     }
     return store;
+}
+
+// Looks at the header before SQLite does: SQLite would take an empty or
+// foreign file for a new database and write to it.
+bool SQLiteStore::checkHeader(const QString &path, StoreError *error)
+{
+    const QString name = QFileInfo(path).fileName();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        setError(error, StoreError::CannotOpen,
+                 tr("The database “%1” could not be opened.").arg(name),
+                 {file.errorString(), path});
+        return false;
+    }
+    static const QByteArray kMagic("SQLite format 3\0", 16);
+    const QByteArray header = file.read(100);
+    if (header.size() < 100 || !header.startsWith(kMagic)) {
+        setError(error, StoreError::NotAStore,
+                 tr("The file “%1” is not a Movara database.").arg(name),
+                 {QStringLiteral("%1 bytes, no SQLite header").arg(file.size()), path});
+        return false;
+    }
+    return true;
+}
+
+// The connection, set up for the checks: none of them may write, not even a
+// checkpoint when the connection closes.
+std::unique_ptr<SQLiteStore> SQLiteStore::openConnection(const QString &path, StoreError *error)
+{
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    std::unique_ptr<SQLiteStore> store(new SQLiteStore(db, path));
+    if (rc != SQLITE_OK) {
+        store->fail(error, StoreError::CannotOpen,
+                    tr("The database “%1” could not be opened.").arg(QFileInfo(path).fileName()));
+        return nullptr;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, 2000);
+    // A file written in WAL mode (by a newer version) would otherwise be
+    // checkpointed into when this connection closes.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    return store;
+}
+
+// Makes the connection read-only and reads the schema once. The first read
+// rolls back the hot journal a crashed save may have left, which restores the
+// last committed state. A file locked by another program is not damaged; it
+// is reported as in use.
+bool SQLiteStore::checkReadable(StoreError *error)
+{
+    const QString name = QFileInfo(m_path).fileName();
+    if (!exec(QStringLiteral("PRAGMA query_only = 1"), error, StoreError::CannotOpen))
+        return false;
+    Statement count(m_db, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    if (!count.ok() || sqlite3_step(count.get()) != SQLITE_ROW) {
+        if ((sqlite3_errcode(m_db) & 0xff) == SQLITE_BUSY)
+            fail(error, StoreError::InUse,
+                 tr("The database “%1” is in use by another program.").arg(name));
+        else
+            fail(error, StoreError::Damaged,
+                 tr("The database “%1” is damaged or incomplete.").arg(name));
+        return false;
+    }
+    return true;
+}
+
+// SQLite's quick check; the first problems it names become the details.
+bool SQLiteStore::checkIntegrity(StoreError *error)
+{
+    const QString damaged =
+        tr("The database “%1” is damaged or incomplete.").arg(QFileInfo(m_path).fileName());
+    Statement check(m_db, QStringLiteral("PRAGMA quick_check(10)"));
+    QStringList problems;
+    int step = check.ok() ? sqlite3_step(check.get()) : SQLITE_ERROR;
+    while (step == SQLITE_ROW) {
+        const QString line =
+            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(check.get(), 0)));
+        if (line != QLatin1String("ok"))
+            problems.append(line);
+        step = sqlite3_step(check.get());
+    }
+    if (step != SQLITE_DONE) {
+        fail(error, StoreError::Damaged, damaged);
+        return false;
+    }
+    if (!problems.isEmpty()) {
+        setError(error, StoreError::Damaged, damaged, problems << m_path);
+        return false;
+    }
+    return true;
+}
+
+// The format version, refused when newer than this version or older than the
+// oldest one it migrates (0: some other program's database).
+bool SQLiteStore::readVersion(int *version, StoreError *error)
+{
+    const QString name = QFileInfo(m_path).fileName();
+    {
+        Statement pragma(m_db, QStringLiteral("PRAGMA user_version"));
+        if (!pragma.ok() || sqlite3_step(pragma.get()) != SQLITE_ROW) {
+            fail(error, StoreError::Damaged,
+                 tr("The database “%1” is damaged or incomplete.").arg(name));
+            return false;
+        }
+        *version = sqlite3_column_int(pragma.get(), 0);
+    }
+    if (*version > kCurrentVersion) {
+        setError(error, StoreError::NewerVersion,
+                 tr("The database “%1” was written by a newer version of Movara (format %2; "
+                    "this version reads formats up to %3).")
+                     .arg(name)
+                     .arg(*version)
+                     .arg(kCurrentVersion),
+                 {m_path});
+        return false;
+    }
+    if (*version < kOldestMigratableVersion) {
+        setError(error, *version == 0 ? StoreError::NotAStore : StoreError::UnsupportedVersion,
+                 *version == 0 ? tr("The file “%1” is not a Movara database.").arg(name)
+                               : tr("The database “%1” has format %2, which this version of "
+                                    "Movara cannot read.")
+                                     .arg(name)
+                                     .arg(*version),
+                 {m_path});
+        return false;
+    }
+    return true;
+}
+
+// The checks have passed: writing is allowed again, and so is the checkpoint
+// on close.
+bool SQLiteStore::allowWriting(StoreError *error)
+{
+    if (!exec(QStringLiteral("PRAGMA query_only = 0"), error, StoreError::CannotOpen))
+        return false;
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    return true;
 }
 
 bool SQLiteStore::checkSchema(int version, StoreError *error)

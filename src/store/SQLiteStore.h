@@ -55,10 +55,18 @@ private:
 
     SQLiteStore(sqlite3 *db, QString path);
 
-    bool readIdentifier(StoreError *error);
-    bool checkSchema(int version, StoreError *error);
-    bool migrate(int fromVersion, StoreError *error);
+    // Steps of open(), in the order it takes them; each says why it failed in
+    // *error. An existing file is not written to before allowWriting().
     static bool createEmptyStore(const QString &path, StoreError *error);
+    static bool checkHeader(const QString &path, StoreError *error);
+    static std::unique_ptr<SQLiteStore> openConnection(const QString &path, StoreError *error);
+    bool checkReadable(StoreError *error);
+    bool checkIntegrity(StoreError *error);
+    bool readVersion(int *version, StoreError *error);
+    bool checkSchema(int version, StoreError *error);
+    bool readIdentifier(StoreError *error);
+    bool allowWriting(StoreError *error);
+    bool migrate(int fromVersion, StoreError *error);
 
     // Reads every row into records of the context.
     bool loadObjects(ManagedObjectContext &context, StoreError *error);

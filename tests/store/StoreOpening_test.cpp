@@ -113,24 +113,29 @@ TEST(StoreOpening, UnusableStoreFilesAreRefusedAndLeftUntouched)
     {
         const char *name;
         std::function<void(const test::Bundle &)> prepare;
+        int code; // the StoreError code
     };
     const QList<Case> cases = {
         {"text file",
          [](const test::Bundle &b) {
              test::writeAll(b.storeFile(), QByteArray(300, 'x').prepend("not a database\n"));
-         }},
-        {"empty file", [](const test::Bundle &b) { test::writeAll(b.storeFile(), {}); }},
+         },
+         StoreError::NotAStore},
+        {"empty file", [](const test::Bundle &b) { test::writeAll(b.storeFile(), {}); },
+         StoreError::NotAStore},
         {"header only",
          [](const test::Bundle &b) {
              test::writeAll(b.storeFile(), QByteArray("SQLite format 3\0", 16));
-         }},
+         },
+         StoreError::NotAStore},
         {"truncated",
          [](const test::Bundle &b) {
              makeStore(b, 300);
              QFile f(b.storeFile());
              ASSERT_GT(f.size(), 40000);
              ASSERT_TRUE(f.resize(f.size() / 2));
-         }},
+         },
+         StoreError::Damaged},
         {"overwritten pages",
          [](const test::Bundle &b) {
              makeStore(b, 300);
@@ -138,22 +143,32 @@ TEST(StoreOpening, UnusableStoreFilesAreRefusedAndLeftUntouched)
              ASSERT_TRUE(f.open(QIODevice::ReadWrite));
              f.seek(4096 * 2);
              f.write(QByteArray(4096 * 3, '\xA5'));
-         }},
+         },
+         StoreError::Damaged},
         {"newer version",
          [](const test::Bundle &b) {
              makeStore(b, 3);
              test::execSql(b.storeFile(), {"PRAGMA user_version = 7"});
-         }},
+         },
+         StoreError::NewerVersion},
+        {"older than the oldest migratable version",
+         [](const test::Bundle &b) {
+             makeStore(b, 3);
+             test::execSql(b.storeFile(), {"PRAGMA user_version = 4"});
+         },
+         StoreError::UnsupportedVersion},
         {"foreign database",
          [](const test::Bundle &b) {
              QDir().mkpath(b.path());
              test::execSql(b.storeFile(), {"CREATE TABLE songs (name TEXT)"});
-         }},
+         },
+         StoreError::NotAStore},
         {"missing table",
          [](const test::Bundle &b) {
              makeStore(b, 3);
              test::execSql(b.storeFile(), {"DROP TABLE VideoMarker"});
-         }},
+         },
+         StoreError::Damaged},
     };
 
     for (const Case &c : cases) {
@@ -169,6 +184,7 @@ TEST(StoreOpening, UnusableStoreFilesAreRefusedAndLeftUntouched)
         EXPECT_EQ(stack.managedObjectContext(), nullptr);
         EXPECT_TRUE(stack.storeLoadFailed());
         EXPECT_EQ(KLVStoreStack::errorMessageText(), "Unable to load the database.");
+        EXPECT_EQ(stack.error().code, c.code);
         const QString description = stack.error().description;
         EXPECT_FALSE(description.isEmpty());
         EXPECT_EQ(stack.errorInformativeText(),
