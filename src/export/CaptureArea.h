@@ -5,13 +5,11 @@
 // view is collapsed, the shown viewer widened by one divider thickness toward
 // the collapsed side.
 //
-// Threads: main thread (the widget overload reads widget geometry).
+// A pure rule; the window's movie area applies it to its widgets.
 
 #include <QRect>
 
 namespace movara {
-
-class MovieAreaViewController;
 
 class CaptureArea
 {
@@ -22,9 +20,6 @@ public:
     static QRect recordingArea(const QRect &left, const QRect &right, bool leftCollapsed,
                                bool rightCollapsed, int dividerThickness);
 
-    // The same rule over the movie area's widgets; an empty rectangle when
-    // the area has no view.
-    static QRect recordingArea(const MovieAreaViewController &area);
 };
 
 } // namespace movara

@@ -5,10 +5,9 @@
 #include "ExportSavePanel.h"
 #include "MailHandoff.h"
 #include "MovieFileCopier.h"
-#include "playback/KLVMovieView.h"
-#include "playback/MovieAreaViewController.h"
+#include "ViewerCapture.h"
 #include "store/KLVAppWorkspace.h"
-#include "store/Log.h"
+#include "platform/Log.h"
 
 #include <QButtonGroup>
 #include <QDialog>
@@ -31,7 +30,9 @@ void logError(const QString &description)
 
 } // namespace
 
-ExportMovieWindowController::ExportMovieWindowController(QObject *parent) : QObject(parent)
+ExportMovieWindowController::ExportMovieWindowController(ExportDialogs &dialogs,
+                                                         AlertPresenter &alerts, QObject *parent)
+    : QObject(parent), m_dialogs(dialogs), m_alerts(alerts)
 {
 }
 
@@ -54,18 +55,18 @@ void ExportMovieWindowController::setPanes(const PaneSource &paneB, const PaneSo
     syncButtons();
 }
 
-void ExportMovieWindowController::takeViewersFrom(const MovieAreaViewController &area)
+void ExportMovieWindowController::takeViewersFrom(const ViewerCapture &viewers)
 {
-    auto source = [](KLVMoviePlayerViewController *c) {
+    auto source = [](const ViewerCapture::Viewer &v) {
         PaneSource s;
-        if (c && c->movieView()->hasContent()) {
+        if (v.loaded) {
             s.loaded = true;
-            s.player = c->movieView()->player();
-            s.location = c->movieView()->movieURL();
+            s.player = v.player;
+            s.location = v.location;
         }
         return s;
     };
-    setPanes(source(area.leftController()), source(area.rightController()));
+    setPanes(source(viewers.leftViewer()), source(viewers.rightViewer()));
 }
 
 bool ExportMovieWindowController::paneButtonOn(Pane pane) const
@@ -117,8 +118,8 @@ void ExportMovieWindowController::videoSaveToFile()
     }
     const QString sourcePath = source.toLocalFile();
     const QFileInfo info(sourcePath);
-    const QString destination = ExportSavePanel::chooseSavePath(dialogParent(), tr("Save a Copy"),
-                                                                info.fileName(), info.suffix());
+    const QString destination = ExportSavePanel::chooseSavePath(
+        m_dialogs, dialogParent(), tr("Save a Copy"), info.fileName(), info.suffix());
     if (destination.isEmpty())
         return; // the sheet stays open
     const MovieFileCopier::Result result = MovieFileCopier::copyFile(sourcePath, destination);
@@ -141,7 +142,7 @@ void ExportMovieWindowController::videoEmail()
     const QString bundle =
         m_bundlePath ? m_bundlePath() : KLVAppWorkspace::sharedInstance().fullPathForDataBundle();
     const QString subject = EmailSubject::subjectForPath(path, bundle);
-    MailHandoff::composeEmail(subject, path, dialogParent());
+    MailHandoff::composeEmail(subject, path, m_alerts);
     endSheet(1);
 }
 

@@ -28,7 +28,9 @@ class QWidget;
 namespace movara {
 
 class ExportMoviePreview;
-class MovieAreaViewController;
+class AlertPresenter;
+class ExportDialogs;
+class ViewerCapture;
 
 class ExportMovieWindowController : public QObject
 {
@@ -36,7 +38,10 @@ class ExportMovieWindowController : public QObject
 public:
     enum class Pane { A, B };
 
-    explicit ExportMovieWindowController(QObject *parent = nullptr);
+    // Saving asks through `dialogs`, mail failures alert through `alerts`;
+    // both outlive the controller.
+    ExportMovieWindowController(ExportDialogs &dialogs, AlertPresenter &alerts,
+                                QObject *parent = nullptr);
     ~ExportMovieWindowController() override;
 
     // What one pane shows.
@@ -50,7 +55,7 @@ public:
     // button rule: a pane without a video is disabled and off and the other
     // one is on; with both loaded pane B is on.
     void setPanes(const PaneSource &paneB, const PaneSource &paneA);
-    void takeViewersFrom(const MovieAreaViewController &area);
+    void takeViewersFrom(const ViewerCapture &viewers);
 
     bool videoIsLoadedInA() const { return m_a.loaded; }
     bool videoIsLoadedInB() const { return m_b.loaded; }
@@ -96,6 +101,8 @@ private:
     void syncButtons();
     QWidget *dialogParent() const;
 
+    ExportDialogs &m_dialogs;
+    AlertPresenter &m_alerts;
     PaneSource m_a;
     PaneSource m_b;
     bool m_aOn = false;

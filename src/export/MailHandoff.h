@@ -4,15 +4,14 @@
 // PATH; when it is missing or cannot be started the user gets a clear alert
 // instead of silence.
 //
-// Threads: main thread (the alert is a window-modal message box).
+// Threads: main thread.
 
 #include <QString>
 #include <QStringList>
-#include <functional>
-
-class QWidget;
 
 namespace movara {
+
+class AlertPresenter;
 
 class MailHandoff
 {
@@ -22,15 +21,10 @@ public:
     // The command line after the program name.
     static QStringList arguments(const QString &subject, const QString &attachmentPath);
 
-    // Starts xdg-email detached. False (after the alert) when it is missing
-    // or did not start. `parent` is the window the alert belongs to.
+    // Starts xdg-email detached. False (after an alert through `alerts`)
+    // when it is missing or did not start.
     static bool composeEmail(const QString &subject, const QString &attachmentPath,
-                             QWidget *parent);
-
-    // How alerts are shown; tests replace it. Arguments: parent, message,
-    // informative text. An empty hook restores the message box.
-    using AlertHook = std::function<void(QWidget *, const QString &, const QString &)>;
-    static void setAlertHook(AlertHook hook);
+                             AlertPresenter &alerts);
 };
 
 } // namespace movara

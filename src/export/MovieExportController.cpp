@@ -6,25 +6,27 @@
 
 namespace movara {
 
-MovieExportController::MovieExportController(QObject *parent) : QObject(parent)
+MovieExportController::MovieExportController(ExportDialogs &dialogs, AlertPresenter &alerts,
+                                             QObject *parent)
+    : QObject(parent), m_dialogs(dialogs), m_alerts(alerts)
 {
 }
 
-bool MovieExportController::validateExportToolbarItem(const MovieAreaViewController *area)
+bool MovieExportController::validateExportToolbarItem(const ViewerCapture &viewers)
 {
-    return ScreenshotExporter::canExport(area);
+    return ScreenshotExporter::canExport(viewers);
 }
 
-void MovieExportController::exportMovie(const MovieAreaViewController *area, QWidget *window)
+void MovieExportController::exportMovie(const ViewerCapture &viewers, QWidget *window)
 {
-    if (!validateExportToolbarItem(area))
+    if (!validateExportToolbarItem(viewers))
         return;
     if (m_sheet)
         m_sheet->deleteLater();
-    auto *sheet = new ExportMovieWindowController(this);
+    auto *sheet = new ExportMovieWindowController(m_dialogs, m_alerts, this);
     m_sheet = sheet;
     sheet->setBundlePathProvider(m_bundlePath);
-    sheet->takeViewersFrom(*area);
+    sheet->takeViewersFrom(viewers);
     connect(sheet, &ExportMovieWindowController::sheetEnded, this, [this, sheet](int) {
         if (m_sheet == sheet)
             m_sheet = nullptr;

@@ -15,20 +15,25 @@ class QWidget;
 
 namespace movara {
 
-class MovieAreaViewController;
+class AlertPresenter;
+class ExportDialogs;
+class ViewerCapture;
 
 class MovieExportController : public QObject
 {
     Q_OBJECT
 public:
-    explicit MovieExportController(QObject *parent = nullptr);
+    // The sheets ask through `dialogs` and alert through `alerts`; both
+    // outlive this controller.
+    MovieExportController(ExportDialogs &dialogs, AlertPresenter &alerts,
+                          QObject *parent = nullptr);
 
     // Either viewer has content: the export toolbar item and the export,
     // screenshot and print menu items are enabled exactly then.
-    static bool validateExportToolbarItem(const MovieAreaViewController *area);
+    static bool validateExportToolbarItem(const ViewerCapture &viewers);
 
     // Builds and shows the sheet. With both viewers empty nothing happens.
-    void exportMovie(const MovieAreaViewController *area, QWidget *window);
+    void exportMovie(const ViewerCapture &viewers, QWidget *window);
 
     QUrl lastSelectedExportedMovieURL() const { return m_lastSelectedExportedMovieURL; }
     void setLastSelectedExportedMovieURL(const QUrl &url) { m_lastSelectedExportedMovieURL = url; }
@@ -43,6 +48,8 @@ public:
     ExportMovieWindowController *sheetController() const { return m_sheet; }
 
 private:
+    ExportDialogs &m_dialogs;
+    AlertPresenter &m_alerts;
     QPointer<ExportMovieWindowController> m_sheet;
     QUrl m_lastSelectedExportedMovieURL;
     std::function<QString()> m_bundlePath;

@@ -1,18 +1,16 @@
 #include "ScreenshotExporter.h"
 
-#include "CaptureArea.h"
 #include "ExportSavePanel.h"
 #include "ScreenshotPrintView.h"
-#include "playback/KLVMovieView.h"
-#include "playback/MovieAreaViewController.h"
-#include "store/Log.h"
+#include "ViewerCapture.h"
+#include "platform/Log.h"
 
 #include <QCoreApplication>
 #include <QImageWriter>
 #include <QPixmap>
-#include <QPointer>
 #include <QSaveFile>
 #include <QTimer>
+#include <QWidget>
 
 namespace movara {
 
@@ -30,22 +28,18 @@ void logError(const QString &description)
 
 } // namespace
 
-bool ScreenshotExporter::canExport(const MovieAreaViewController *area)
+bool ScreenshotExporter::canExport(const ViewerCapture &viewers)
 {
-    if (!area || !area->leftController() || !area->rightController())
-        return false;
-    return area->leftController()->movieView()->hasContent() ||
-           area->rightController()->movieView()->hasContent();
+    return viewers.hasContent();
 }
 
-QImage ScreenshotExporter::videoAreaScreenshotImage(const MovieAreaViewController *area)
+QImage ScreenshotExporter::videoAreaScreenshotImage(const ViewerCapture &viewers)
 {
-    if (!area || !area->view())
+    QWidget *window = viewers.window();
+    const QRect rect = viewers.captureRect();
+    if (!window || rect.isEmpty())
         return {};
-    const QRect rect = CaptureArea::recordingArea(*area);
-    if (rect.isEmpty())
-        return {};
-    return area->view()->window()->grab(rect).toImage();
+    return window->grab(rect).toImage();
 }
 
 bool ScreenshotExporter::writeJpeg(const QImage &image, const QString &path)
@@ -72,34 +66,33 @@ bool ScreenshotExporter::writeJpeg(const QImage &image, const QString &path)
     return true;
 }
 
-bool ScreenshotExporter::exportScreenshot(const MovieAreaViewController *area,
-                                          QWidget *parentWindow)
+bool ScreenshotExporter::exportScreenshot(const ViewerCapture &viewers, QWidget *parentWindow,
+                                          ExportDialogs &dialogs)
 {
-    if (!canExport(area))
+    if (!canExport(viewers))
         return false;
-    const QString path = ExportSavePanel::chooseSavePath(parentWindow, tr("Export Image"),
-                                                         tr("Movara Image Export"), tr("jpg"));
+    const QString path = ExportSavePanel::chooseSavePath(
+        dialogs, parentWindow, tr("Export Image"), tr("Movara Image Export"), tr("jpg"));
     if (path.isEmpty())
         return false;
     // The save dialog is gone by now; the capture renders the widgets, so
     // nothing that covered them on screen can show up in it.
-    const QImage image = videoAreaScreenshotImage(area);
+    const QImage image = videoAreaScreenshotImage(viewers);
     return writeJpeg(image, path);
 }
 
-void ScreenshotExporter::printDocument(const MovieAreaViewController *area, QWidget *parentWindow)
+void ScreenshotExporter::printDocument(const ViewerCapture &viewers, QWidget *parentWindow,
+                                       ExportDialogs &dialogs)
 {
-    if (!canExport(area))
+    if (!canExport(viewers) || !parentWindow)
         return;
-    QPointer<const MovieAreaViewController> guardedArea(area);
-    QPointer<QWidget> guardedParent(parentWindow);
-    QTimer::singleShot(0, [guardedArea, guardedParent] {
-        if (!guardedArea)
-            return;
-        const QImage image = videoAreaScreenshotImage(guardedArea);
+    // After the menu has closed; the window is the context, so nothing runs
+    // once it is gone.
+    QTimer::singleShot(0, parentWindow, [&viewers, &dialogs, parentWindow] {
+        const QImage image = videoAreaScreenshotImage(viewers);
         const QSizeF points = image.isNull() ? QSizeF() : image.deviceIndependentSize();
         const ScreenshotPrintView view(QRectF(QPointF(0, 0), points), image);
-        view.print(guardedParent);
+        view.print(parentWindow, dialogs);
     });
 }
 

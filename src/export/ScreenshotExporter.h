@@ -19,30 +19,30 @@ class QWidget;
 
 namespace movara {
 
-class MovieAreaViewController;
+class ExportDialogs;
+class ViewerCapture;
 
 class ScreenshotExporter
 {
 public:
     // Enabled state of the export commands: either viewer has content.
-    static bool canExport(const MovieAreaViewController *area);
+    static bool canExport(const ViewerCapture &viewers);
 
     // The capture area's picture; a null image without a visible area. The
     // image's device pixel ratio is the display's.
-    static QImage videoAreaScreenshotImage(const MovieAreaViewController *area);
+    static QImage videoAreaScreenshotImage(const ViewerCapture &viewers);
 
     // Save as JPEG: a save dialog proposing "Movara Image Export" of type
     // "jpg"; the file is replaced only once it was written whole. Answers
     // whether a file was written.
-    static bool exportScreenshot(const MovieAreaViewController *area, QWidget *parentWindow);
+    static bool exportScreenshot(const ViewerCapture &viewers, QWidget *parentWindow,
+                                 ExportDialogs &dialogs);
 
     // Print (both commands are the same): on the next turn of the event
-    // loop, capture and run the print dialog over `parentWindow`.
-    static void printDocument(const MovieAreaViewController *area, QWidget *parentWindow);
-    static void exportImage(const MovieAreaViewController *area, QWidget *parentWindow)
-    {
-        printDocument(area, parentWindow);
-    }
+    // loop, capture and run the print dialog over `parentWindow`. `viewers`
+    // and `dialogs` must outlive the window; nothing happens once it is gone.
+    static void printDocument(const ViewerCapture &viewers, QWidget *parentWindow,
+                              ExportDialogs &dialogs);
 
     // Writes `image` as JPEG (default quality) through a temporary file in
     // the destination folder. Failures are logged; answers success.

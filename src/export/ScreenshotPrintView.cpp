@@ -4,25 +4,11 @@
 
 #include <QPageLayout>
 #include <QPainter>
-#include <QPrintDialog>
+#include "ExportDialogs.h"
+
 #include <QPrinter>
 
 namespace movara {
-
-namespace {
-
-ScreenshotPrintView::PrintDialogHook &dialogHook()
-{
-    static ScreenshotPrintView::PrintDialogHook hook;
-    return hook;
-}
-
-} // namespace
-
-void ScreenshotPrintView::setPrintDialogHook(PrintDialogHook hook)
-{
-    dialogHook() = std::move(hook);
-}
 
 ScreenshotPrintView::ScreenshotPrintView(const QRectF &frame, const QImage &printImage)
     : m_frame(frame), m_image(printImage)
@@ -89,24 +75,12 @@ bool ScreenshotPrintView::renderTo(QPrinter &printer) const
     return painter.end();
 }
 
-bool ScreenshotPrintView::print(QWidget *parent) const
+bool ScreenshotPrintView::print(QWidget *parent, ExportDialogs &dialogs) const
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageOrientation(QPageLayout::Landscape);
     printer.setDocName(QStringLiteral("Movara Image Export"));
-    bool accepted = false;
-    if (dialogHook()) {
-        accepted = dialogHook()(printer, parent);
-    } else {
-        QPrintDialog dialog(&printer, parent);
-        dialog.setOptions(QAbstractPrintDialog::PrintToFile |
-                          QAbstractPrintDialog::PrintShowPageSize |
-                          QAbstractPrintDialog::PrintCollateCopies);
-        dialog.setMinMax(1, 1);
-        dialog.setWindowModality(Qt::WindowModal);
-        accepted = dialog.exec() == QDialog::Accepted;
-    }
-    if (!accepted)
+    if (!dialogs.runPrintDialog(printer, parent))
         return false;
     return renderTo(printer);
 }

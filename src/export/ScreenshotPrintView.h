@@ -13,13 +13,14 @@
 #include <QImage>
 #include <QRectF>
 #include <QSizeF>
-#include <functional>
 
 class QPainter;
 class QPrinter;
 class QWidget;
 
 namespace movara {
+
+class ExportDialogs;
 
 class ScreenshotPrintView
 {
@@ -51,15 +52,10 @@ public:
     // and paints it. False when the printer cannot be painted on.
     bool renderTo(QPrinter &printer) const;
 
-    // Sets landscape, runs the print dialog (copies, paper size, orientation,
-    // printing to a PDF file) over `parent` and prints when it is accepted.
-    // Answers whether a page was printed.
-    bool print(QWidget *parent) const;
-
-    // Replaces the print dialog (tests): gets the configured printer and
-    // answers whether to print. An empty hook restores the dialog.
-    using PrintDialogHook = std::function<bool(QPrinter &, QWidget *)>;
-    static void setPrintDialogHook(PrintDialogHook hook);
+    // Sets landscape, runs the print dialog of `dialogs` (copies, paper
+    // size, orientation, printing to a PDF file) over `parent` and prints
+    // when it is accepted. Answers whether a page was printed.
+    bool print(QWidget *parent, ExportDialogs &dialogs) const;
 
 private:
     QRectF m_frame;

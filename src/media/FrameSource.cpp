@@ -3,7 +3,7 @@
 #include "media/BackgroundCompressor.h"
 #include "media/CompactFrame.h"
 #include "media/VideoDecoder.h"
-#include "store/Log.h"
+#include "platform/Log.h"
 
 #include <QCoreApplication>
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "media/PosterFrame.h"
 
 #include "media/VideoDecoder.h"
-#include "store/Log.h"
+#include "platform/Log.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 #include "media/VQMovieFileHelper.h"
 
-#include "store/Log.h"
+#include "platform/Log.h"
 
 #include <QDir>
 #include <QFile>

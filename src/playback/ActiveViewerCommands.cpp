@@ -2,19 +2,15 @@
 
 #include "KLVMoviePlayerViewController.h"
 #include "KLVMovieView.h"
-#include "PlaybackShortcuts.h"
 #include "ViewerMarkerSupport.h"
 
 #include <QEvent>
 #include <QLayout>
 #include <QPainter>
-#include <QShortcut>
 
 namespace movara {
 
 namespace {
-
-const QString kMarkerAction = QStringLiteral("addOrRemoveVideoMarker");
 
 bool canPlay(const KLVMoviePlayerViewController *c)
 {
@@ -182,106 +178,47 @@ UIValidation ActiveViewerCommands::validateVideoMarkerMenuItem(int n) const
         MarkerCommands::menuTitle(n, eitherVideoPlayerHasMarkerAtCurrentTimeWithPosition(n))};
 }
 
-bool ActiveViewerCommands::handlesAction(const QString &action)
+bool ActiveViewerCommands::anyActive(bool (MarkerCommands::*test)() const) const
 {
-    static const QStringList names = {QStringLiteral("clearAllVideoMarkers"),
-                                      QStringLiteral("goToNextVideoMarker"),
-                                      QStringLiteral("goToPreviousVideoMarker"),
-                                      QStringLiteral("toggleActivePlayer"),
-                                      QStringLiteral("makeBothPlayersActive"),
-                                      QStringLiteral("playPauseActivePlayer"),
-                                      QStringLiteral("stepForwardsInActivePlayer"),
-                                      QStringLiteral("stepBackwardsInActivePlayer")};
-    return names.contains(action) || action == kMarkerAction ||
-           action.startsWith(kMarkerAction + QLatin1Char(':'));
+    for (KLVMoviePlayerViewController *c : activeControllers())
+        if (ViewerMarkerSupport *m = markersOf(c))
+            if ((m->commands().*test)())
+                return true;
+    return false;
 }
 
-std::optional<UIValidation> ActiveViewerCommands::validateAction(const QString &action) const
+bool ActiveViewerCommands::activeViewersHaveMarkers() const
 {
-    auto some = [this](bool (MarkerCommands::*test)() const) {
-        for (KLVMoviePlayerViewController *c : activeControllers())
-            if (ViewerMarkerSupport *m = markersOf(c))
-                if ((m->commands().*test)())
-                    return true;
-        return false;
-    };
-    if (action == QLatin1String("clearAllVideoMarkers"))
-        return UIValidation{some(&MarkerCommands::hasVideoMarkers), {}, {}};
-    if (action == QLatin1String("goToNextVideoMarker"))
-        return UIValidation{some(&MarkerCommands::hasVideoMarkerAfterCurrentPosition), {}, {}};
-    if (action == QLatin1String("goToPreviousVideoMarker"))
-        return UIValidation{some(&MarkerCommands::hasVideoMarkerBeforeCurrentPosition), {}, {}};
-    if (action.startsWith(kMarkerAction + QLatin1Char(':'))) {
-        bool ok = false;
-        const int n = action.section(QLatin1Char(':'), 1).toInt(&ok);
-        return ok && n > 0 ? validateVideoMarkerMenuItem(n) : UIValidation{};
-    }
-    if (action == kMarkerAction)
-        return UIValidation{true, {}, {}};
-    if (action == QLatin1String("makeBothPlayersActive"))
-        return UIValidation{true, {}, m_set.syncTitle()};
-    if (action == QLatin1String("toggleActivePlayer"))
-        return UIValidation{true, {}, m_set.controlTitle()};
-    if (action == QLatin1String("playPauseActivePlayer")) {
-        UIValidation v{true, {}, {}};
-        const QList<KLVMoviePlayerViewController *> active = activeControllers();
-        if (active.size() == 1)
-            v.title = m_set.playTitle(active.front()->movieView()->movieIsPlaying());
-        return v;
-    }
-    if (handlesAction(action))
-        return UIValidation{true, {}, {}};
-    return std::nullopt;
+    return anyActive(&MarkerCommands::hasVideoMarkers);
 }
 
-bool ActiveViewerCommands::perform(const QString &action)
+bool ActiveViewerCommands::activeViewersHaveMarkerAfterPlayhead() const
 {
-    if (action.startsWith(kMarkerAction + QLatin1Char(':'))) {
-        bool ok = false;
-        const int n = action.section(QLatin1Char(':'), 1).toInt(&ok);
-        if (ok && n > 0)
-            addOrRemoveVideoMarker(n);
-        return ok && n > 0;
-    }
-    static const QHash<QString, void (ActiveViewerCommands::*)()> commands = {
-        {QStringLiteral("clearAllVideoMarkers"), &ActiveViewerCommands::clearAllVideoMarkers},
-        {QStringLiteral("goToNextVideoMarker"), &ActiveViewerCommands::goToNextVideoMarker},
-        {QStringLiteral("goToPreviousVideoMarker"), &ActiveViewerCommands::goToPreviousVideoMarker},
-        {QStringLiteral("toggleActivePlayer"), &ActiveViewerCommands::toggleActivePlayer},
-        {QStringLiteral("makeBothPlayersActive"), &ActiveViewerCommands::makeBothPlayersActive},
-        {QStringLiteral("playPauseActivePlayer"), &ActiveViewerCommands::playPauseActivePlayer},
-        {QStringLiteral("stepForwardsInActivePlayer"),
-         &ActiveViewerCommands::stepForwardsInActivePlayer},
-        {QStringLiteral("stepBackwardsInActivePlayer"),
-         &ActiveViewerCommands::stepBackwardsInActivePlayer},
-    };
-    const auto it = commands.constFind(action);
-    if (it == commands.cend())
-        return false;
-    (this->*it.value())();
-    return true;
+    return anyActive(&MarkerCommands::hasVideoMarkerAfterCurrentPosition);
 }
 
-void ActiveViewerCommands::bindShortcuts(QWidget *window,
-                                         std::function<bool(const QString &)> isEnabled)
+bool ActiveViewerCommands::activeViewersHaveMarkerBeforePlayhead() const
 {
-    for (const PlaybackShortcuts::Entry &e : PlaybackShortcuts::bindings()) {
-        auto *s = new QShortcut(e.keys, window);
-        s->setContext(Qt::WindowShortcut);
-        s->setObjectName(e.action);
-        const QString action = e.action;
-        connect(s, &QShortcut::activated, this, [this, action, isEnabled] {
-            if (!isEnabled || isEnabled(action))
-                perform(action);
-        });
-        m_shortcuts.append(s);
-    }
+    return anyActive(&MarkerCommands::hasVideoMarkerBeforeCurrentPosition);
 }
 
-void ActiveViewerCommands::setShortcutsEnabled(bool enabled)
+UIValidation ActiveViewerCommands::syncValidation() const
 {
-    for (QShortcut *s : m_shortcuts)
-        s->setEnabled(enabled);
+    return UIValidation{true, {}, m_set.syncTitle()};
+}
+
+UIValidation ActiveViewerCommands::switchValidation() const
+{
+    return UIValidation{true, {}, m_set.controlTitle()};
+}
+
+UIValidation ActiveViewerCommands::playPauseValidation() const
+{
+    UIValidation v{true, {}, {}};
+    const QList<KLVMoviePlayerViewController *> active = activeControllers();
+    if (active.size() == 1)
+        v.title = m_set.playTitle(active.front()->movieView()->movieIsPlaying());
+    return v;
 }
 
 bool ActiveViewerCommands::eventFilter(QObject *watched, QEvent *event)

@@ -1,8 +1,7 @@
 #pragma once
 // The commands that act on the active viewers (ActivePlayerSet) of the movie
 // area: play/pause, frame steps and the marker commands, their menu titles
-// and validation, the keyboard bindings of PlaybackShortcuts, and the thin
-// highlight drawn around each active viewer in the margin of its container,
+// and validation, and the thin highlight drawn around each active viewer in the margin of its container,
 // outside the picture.
 //
 // Play/pause and the steps reach the left viewer while no viewer has been
@@ -11,7 +10,7 @@
 // Owned by the movie area; borrows both controllers. Main thread only.
 
 #include "ActivePlayerSet.h"
-#include "UIValidation.h"
+#include "platform/UIValidation.h"
 
 #include <QList>
 #include <QObject>
@@ -20,11 +19,10 @@
 #include <functional>
 #include <optional>
 
-class QShortcut;
-
 namespace movara {
 
 class KLVCDVideo;
+class MarkerCommands;
 class KLVMoviePlayerViewController;
 class ViewerMarkerSupport;
 
@@ -59,17 +57,14 @@ public:
     // The title and enabled state of a marker menu item (tag n).
     UIValidation validateVideoMarkerMenuItem(int n) const;
 
-    // Whether an action name (with ":n" for a marker number) is one of the
-    // commands above, and its validation; nullopt for other actions.
-    static bool handlesAction(const QString &action);
-    std::optional<UIValidation> validateAction(const QString &action) const;
-    // Runs a command by name; false for an unknown name.
-    bool perform(const QString &action);
-
-    // Binds the keys of PlaybackShortcuts on `window`; each key runs its
-    // command when `isEnabled(action)` answers true.
-    void bindShortcuts(QWidget *window, std::function<bool(const QString &)> isEnabled);
-    void setShortcutsEnabled(bool enabled);
+    // Validation of the commands above that say more than "enabled".
+    UIValidation playPauseValidation() const;   // "Play" or "Pause" for one active viewer
+    UIValidation syncValidation() const;        // "Sync Viewers" / "Unsync Viewers"
+    UIValidation switchValidation() const;      // "Control Video A" / "Control Video B"
+    // Whether some active viewer has a marker at all, after or before its playhead.
+    bool activeViewersHaveMarkers() const;
+    bool activeViewersHaveMarkerAfterPlayhead() const;
+    bool activeViewersHaveMarkerBeforePlayhead() const;
 
     // The marker support of a viewer (created with the controller).
     static ViewerMarkerSupport *markersOf(KLVMoviePlayerViewController *controller);
@@ -85,12 +80,12 @@ private:
     QList<KLVMoviePlayerViewController *> playbackTargets() const;
     QList<ViewerMarkerSupport *> activeMarkerViewersOnePerVideo() const;
     KLVMoviePlayerViewController *controllerFor(int side) const;
+    bool anyActive(bool (MarkerCommands::*test)() const) const;
 
     KLVMoviePlayerViewController *m_left;
     KLVMoviePlayerViewController *m_right;
     ActivePlayerSet m_set;
     QList<QPointer<QWidget>> m_containers;
-    QList<QShortcut *> m_shortcuts;
 };
 
 } // namespace movara

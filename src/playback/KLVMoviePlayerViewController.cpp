@@ -9,7 +9,7 @@
 #include "media/MediaFileTypes.h"
 #include "platform/DefaultsKeys.h"
 #include "platform/UserDefaults.h"
-#include "store/Log.h"
+#include "platform/Log.h"
 #include "store/ManagedObjectContext.h"
 #include "store/StoreError.h"
 
@@ -53,7 +53,9 @@ QLabel *makeImageLabel(QWidget *parent, const QString &name)
 }
 } // namespace
 
-KLVMoviePlayerViewController::KLVMoviePlayerViewController(QObject *parent) : QObject(parent)
+KLVMoviePlayerViewController::KLVMoviePlayerViewController(const AppServices &services,
+                                                           QObject *parent)
+    : QObject(parent), m_services(services)
 {
     buildView();
 
@@ -65,9 +67,9 @@ KLVMoviePlayerViewController::KLVMoviePlayerViewController(QObject *parent) : QO
     m_tempoContainer->hide();
     m_timecodeContainer->hide();
     setTransportEnabled(false);
-    m_markers = new ViewerMarkerSupport(this);
+    m_markers = new ViewerMarkerSupport(this, m_services.alerts);
 
-    auto &centre = NotificationCenter::defaultCenter();
+    NotificationCenter &centre = m_services.center;
     centre.addObserver(this, nn::kCustomViewsNeedRedrawing,
                        [this](const Notification &) { refreshButtonImages(); });
     centre.addObserver(this, nn::kPlayVideoInPlayer, [this](const Notification &) {
@@ -88,7 +90,7 @@ KLVMoviePlayerViewController::KLVMoviePlayerViewController(QObject *parent) : QO
 
 KLVMoviePlayerViewController::~KLVMoviePlayerViewController()
 {
-    NotificationCenter::defaultCenter().removeObserver(this);
+    m_services.center.removeObserver(this);
     // The view may already be gone with its container.
     if (m_view) {
         m_movieView->setDelegate(nullptr);
@@ -490,13 +492,13 @@ bool KLVMoviePlayerViewController::isViewHidden() const
 void KLVMoviePlayerViewController::displayTimecode()
 {
     const bool show = m_movieView->hasContent() &&
-                      UserDefaults::standard().boolForKey(defaults::kShowTimecodesOnVideos);
+                      m_services.defaults.boolForKey(defaults::kShowTimecodesOnVideos);
     m_timecodeContainer->setVisible(show);
 }
 
 bool KLVMoviePlayerViewController::tempoShownInPrefs() const
 {
-    return UserDefaults::standard().boolForKey(defaults::kShowTempoOnVideos);
+    return m_services.defaults.boolForKey(defaults::kShowTempoOnVideos);
 }
 
 void KLVMoviePlayerViewController::updateTempoDisplay()
@@ -539,7 +541,7 @@ void KLVMoviePlayerViewController::setIsActivePlayer(bool active)
     if (m_isActivePlayer == active)
         return;
     m_isActivePlayer = active;
-    NotificationCenter::defaultCenter().post(nn::kCustomViewsNeedRedrawing);
+    m_services.center.post(nn::kCustomViewsNeedRedrawing);
 }
 
 void KLVMoviePlayerViewController::playheadSliderDidChangeValue(const Notification &n)
@@ -597,7 +599,7 @@ void KLVMoviePlayerViewController::movieDidUnloadFromPlayer(const Notification &
 
 void KLVMoviePlayerViewController::movieDidPlayPause(bool)
 {
-    NotificationCenter::defaultCenter().post(nn::kCustomViewsNeedRedrawing);
+    m_services.center.post(nn::kCustomViewsNeedRedrawing);
 }
 
 bool KLVMoviePlayerViewController::windowInFront() const

@@ -13,6 +13,7 @@
 #include "KLVMovieView.h"
 #include "KLVMovieViewDelegate.h"
 #include "VideoRef.h"
+#include "platform/AppServices.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -33,7 +34,7 @@ class KLVMoviePlayerViewController : public QObject, public KLVMovieViewDelegate
 {
     Q_OBJECT
 public:
-    explicit KLVMoviePlayerViewController(QObject *parent = nullptr);
+    explicit KLVMoviePlayerViewController(const AppServices &services, QObject *parent = nullptr);
     ~KLVMoviePlayerViewController() override;
 
     QWidget *view() const { return m_view; }
@@ -134,6 +135,7 @@ private:
 
     KLVMoviePlayerViewControllerDelegate *m_delegate = nullptr;
     ViewerMarkerSupport *m_markers = nullptr;
+    AppServices m_services;
     QPointer<QWidget> m_view;
     KLVMovieView *m_movieView = nullptr;
     QWidget *m_toolbar = nullptr;

@@ -6,7 +6,7 @@
 #include "media/VQMovieFileHelper.h"
 #include "store/KLVAppWorkspace.h"
 #include "store/KLVCoreDataManager.h"
-#include "store/Log.h"
+#include "platform/Log.h"
 #include "store/ManagedObjectContext.h"
 
 #include <QDir>

@@ -4,32 +4,8 @@
 #include "store/KLVCDVideoMarker.h"
 #include "store/KLVCoreDataManager.h"
 
-#include <QApplication>
 
 namespace movara {
-
-namespace {
-
-MarkerCommands::BeepHook &beepHook()
-{
-    static MarkerCommands::BeepHook hook;
-    return hook;
-}
-
-} // namespace
-
-void MarkerCommands::setBeepHook(BeepHook hook)
-{
-    beepHook() = std::move(hook);
-}
-
-void MarkerCommands::beep()
-{
-    if (beepHook())
-        beepHook()();
-    else
-        QApplication::beep();
-}
 
 bool MarkerCommands::saveVideo(KLVCDVideo *video)
 {
@@ -46,7 +22,7 @@ MarkerCommands::Outcome MarkerCommands::addOrRemoveVideoMarkerAtCurrentTimeWithP
 {
     KLVCDVideo *video = m_host.markerVideo();
     if (!video) {
-        beep();
+        m_host.beep();
         return Outcome::NoVideo;
     }
     // A video outside the library has no context: its markers live in memory
@@ -68,7 +44,7 @@ MarkerCommands::Outcome MarkerCommands::addOrRemoveVideoMarkerAtCurrentTimeWithP
         outcome = Outcome::Cleared;
     } else {
         if (!video->markerWithPosition(n, t)) {
-            beep();
+            m_host.beep();
             return Outcome::Refused;
         }
         if (existing)

@@ -37,6 +37,8 @@ public:
         virtual void jumpToMilliseconds(qint64 ms) = 0;
         // The markers changed: refresh the strip and the tempo read-out.
         virtual void videoMarkersDidChange() {}
+        // A refused command is answered with the desktop's beep.
+        virtual void beep() = 0;
     };
 
     enum class Outcome { Set, Moved, Cleared, Refused, NoVideo };
@@ -64,11 +66,6 @@ public:
 
     // "Set Marker %ld" or "Clear Marker %ld".
     static QString menuTitle(qint64 n, bool clear);
-
-    // The system beep; tests replace it. An empty hook restores the default.
-    using BeepHook = std::function<void()>;
-    static void setBeepHook(BeepHook hook);
-    static void beep();
 
     // Saves the video's context: through the application's store manager
     // when it manages that context, else directly. Answers whether nothing

@@ -3,7 +3,6 @@
 #include "ActiveViewerCommands.h"
 #include "DrawingToolSelection.h"
 #include "DrawingToolbox.h"
-#include "PlaybackShortcuts.h"
 #include "drawing/DrawingTools.h"
 
 #include "KLVDrawnItemStack.h"
@@ -11,7 +10,10 @@
 #include "PlaybackTransformRules.h"
 #include "SplitConstraints.h"
 #include "media/MediaFileTypes.h"
+#include "platform/AlertPresenter.h"
+#include "platform/CommandDispatcher.h"
 #include "platform/DefaultsKeys.h"
+#include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 
 #include <QApplication>
@@ -19,11 +21,9 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLinearGradient>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
-#include <QShortcut>
 #include <QSlider>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -34,12 +34,6 @@ namespace movara {
 namespace nn = notifications;
 
 namespace {
-
-MovieAreaViewController::AlertHook &alertHook()
-{
-    static MovieAreaViewController::AlertHook hook;
-    return hook;
-}
 
 class KLVSplitViewHandle : public QSplitterHandle
 {
@@ -137,12 +131,8 @@ int KLVSplitView::dividerPosition() const
     return s.isEmpty() ? 0 : s.front();
 }
 
-void MovieAreaViewController::setAlertHook(AlertHook hook)
-{
-    alertHook() = std::move(hook);
-}
-
-MovieAreaViewController::MovieAreaViewController(QObject *parent) : QObject(parent)
+MovieAreaViewController::MovieAreaViewController(const AppServices &services, QObject *parent)
+    : QObject(parent), m_services(services)
 {
     m_view = new QWidget;
     m_view->setObjectName(QStringLiteral("MovieAreaView"));
@@ -156,8 +146,8 @@ MovieAreaViewController::MovieAreaViewController(QObject *parent) : QObject(pare
     column->addWidget(m_split, 1);
 
     // 1. The two viewers; the left shows "B", the right "A".
-    m_left = new KLVMoviePlayerViewController(this);
-    m_right = new KLVMoviePlayerViewController(this);
+    m_left = new KLVMoviePlayerViewController(services, this);
+    m_right = new KLVMoviePlayerViewController(services, this);
     m_leftContainer = new QWidget;
     m_leftContainer->setObjectName(QStringLiteral("moviePlayerLeftView"));
     m_rightContainer = new QWidget;
@@ -189,13 +179,13 @@ MovieAreaViewController::MovieAreaViewController(QObject *parent) : QObject(pare
     connect(m_split, &QSplitter::splitterMoved, this, [this] { splitViewLayoutDidChange(); });
 
     // 3. Black and white from the preference.
-    if (UserDefaults::standard().boolForKey(defaults::kShowVideosInBlackAndWhite))
+    if (m_services.defaults.boolForKey(defaults::kShowVideosInBlackAndWhite))
         toggleBlackAndWhiteMode();
 
     // 4. Custom colour hidden; toolbox off until a movie loads; observers.
     m_toolbox->setHideCustomColorButton(true);
     enableToolboxItems(false);
-    auto &centre = NotificationCenter::defaultCenter();
+    NotificationCenter &centre = m_services.center;
     centre.addObserver(this, nn::kMovieDidLoadIntoPlayer,
                        [this](const Notification &) { enableToolboxItems(true); });
     centre.addObserver(this, nn::kLibraryViewCtrlLeftPressed,
@@ -212,7 +202,7 @@ MovieAreaViewController::MovieAreaViewController(QObject *parent) : QObject(pare
     centre.addObserver(this, QStringLiteral("PreferencesDidChangeNotification"),
                        [this](const Notification &n) {
                            const QString key = n.userInfo.value(QStringLiteral("Key")).toString();
-                           const UserDefaults &d = UserDefaults::standard();
+                           const UserDefaults &d = m_services.defaults;
                            if (key == defaults::kShowTempoOnVideos) {
                                m_left->updateTempoDisplay();
                                m_right->updateTempoDisplay();
@@ -227,21 +217,17 @@ MovieAreaViewController::MovieAreaViewController(QObject *parent) : QObject(pare
                            emit validationStateChanged();
                        });
 
-    // Keyboard: the viewer pressed last.
+    // Keyboard: the viewer pressed last. Each key acts only when its command
+    // is enabled.
     qApp->installEventFilter(this);
-    // Each key acts only when its menu command would be enabled.
-    for (const PlaybackShortcuts::Entry &e : PlaybackShortcuts::bindings()) {
-        bindShortcut(e.keys, [this, action = e.action] {
-            if (validateUserInterfaceItem(action).enabled)
-                perform(action);
-        });
-    }
+    registerCommands();
+    m_services.commands.bindViewerKeys(m_view);
 }
 
 MovieAreaViewController::~MovieAreaViewController()
 {
     qApp->removeEventFilter(this);
-    NotificationCenter::defaultCenter().removeObserver(this);
+    m_services.center.removeObserver(this);
     // The controllers delete their own views; the containers go with ours.
     delete m_left;
     delete m_right;
@@ -254,6 +240,35 @@ void MovieAreaViewController::setDrawnItemStack(KLVDrawnItemStack *stack)
     m_stack = stack;
     m_left->movieView()->setDrawnItemStack(stack);
     m_right->movieView()->setDrawnItemStack(stack);
+}
+
+namespace {
+
+bool isShown(const KLVMoviePlayerViewController *c)
+{
+    return !c->isViewHidden() && c->view()->parentWidget() && !c->view()->parentWidget()->isHidden();
+}
+
+} // namespace
+
+bool MovieAreaViewController::removeShapeNamedFromShownViewers(const QString &name)
+{
+    for (KLVMoviePlayerViewController *c : {m_left, m_right}) {
+        if (isShown(c) && c->movieView()->drawingCanvas().removeShapeNamed(name)) {
+            c->movieView()->update();
+            return true;
+        }
+    }
+    return false;
+}
+
+QStringList MovieAreaViewController::removeAllShapesFromShownViewers()
+{
+    QStringList names;
+    for (KLVMoviePlayerViewController *c : {m_left, m_right})
+        if (isShown(c))
+            names += c->movieView()->removeAllShapes(false);
+    return names;
 }
 
 bool MovieAreaViewController::eventFilter(QObject *watched, QEvent *event)
@@ -283,16 +298,7 @@ void MovieAreaViewController::presentAlertForUnplayableVideo(const QString &titl
 {
     const QString message = tr("Cannot Play \"%1\"").arg(title);
     const QString info = tr("Movara does not support this video format.");
-    if (alertHook()) {
-        alertHook()(message, info);
-        return;
-    }
-    QMessageBox box(m_view ? m_view->window() : nullptr);
-    box.setIcon(QMessageBox::Warning);
-    box.setText(message);
-    box.setInformativeText(info);
-    box.addButton(tr("OK"), QMessageBox::AcceptRole);
-    box.exec();
+    m_services.alerts.runModal({Alert::Warning, message, info, {tr("OK")}});
 }
 
 int MovieAreaViewController::loadInto(KLVMoviePlayerViewController *c, const VideoRef &video,
@@ -419,58 +425,6 @@ void MovieAreaViewController::updateMarkerDisplay()
     m_left->updateVideoMarkers();
 }
 
-bool MovieAreaViewController::perform(const QString &action)
-{
-    static const QHash<QString, void (MovieAreaViewController::*)()> commands = {
-        {QStringLiteral("swapVideoPanes"), &MovieAreaViewController::swapVideoPanes},
-        {QStringLiteral("toggleBlackAndWhiteMode"),
-         &MovieAreaViewController::toggleBlackAndWhiteMode},
-        {QStringLiteral("flipLeftVideo"), &MovieAreaViewController::flipLeftVideo},
-        {QStringLiteral("flipRightVideo"), &MovieAreaViewController::flipRightVideo},
-        {QStringLiteral("cloneAtoB"), &MovieAreaViewController::cloneAtoB},
-        {QStringLiteral("cloneBtoA"), &MovieAreaViewController::cloneBtoA},
-        {QStringLiteral("showTimecodes"), &MovieAreaViewController::showTimecodes},
-        {QStringLiteral("showTempo"), &MovieAreaViewController::showTempo},
-        {QStringLiteral("playPauseActivePlayer"), &MovieAreaViewController::playPauseActivePlayer},
-        {QStringLiteral("stepForwardsInActivePlayer"),
-         &MovieAreaViewController::stepForwardsInActivePlayer},
-        {QStringLiteral("stepBackwardsInActivePlayer"),
-         &MovieAreaViewController::stepBackwardsInActivePlayer},
-        {QStringLiteral("toggleActivePlayer"), &MovieAreaViewController::toggleActivePlayer},
-        {QStringLiteral("makeBothPlayersActive"), &MovieAreaViewController::makeBothPlayersActive},
-        {QStringLiteral("clearAllVideoMarkers"), &MovieAreaViewController::clearAllVideoMarkers},
-        {QStringLiteral("goToNextVideoMarker"), &MovieAreaViewController::goToNextVideoMarker},
-        {QStringLiteral("goToPreviousVideoMarker"),
-         &MovieAreaViewController::goToPreviousVideoMarker},
-    };
-    // Commands with a number after the colon.
-    const qsizetype colon = action.indexOf(QLatin1Char(':'));
-    if (colon > 0) {
-        const QStringView name = QStringView(action).left(colon + 1);
-        bool ok = false;
-        const int n = QStringView(action).mid(colon + 1).toInt(&ok);
-        if (!ok)
-            return false;
-        namespace dt = drawingtools;
-        if (name == QLatin1String("addOrRemoveVideoMarker:") && n > 0)
-            addOrRemoveVideoMarker(n);
-        else if (name == QLatin1String("setDrawingTool:"))
-            m_toolSelection->setDrawingToolFromTag(dt::tagForToolId(n));
-        else if (name == QLatin1String("setLineThickness:"))
-            m_toolSelection->setLineThicknessFromTag(dt::tagForThicknessId(n));
-        else if (name == QLatin1String("setLineColor:"))
-            m_toolSelection->setLineColorFromTag(dt::tagForColorId(n));
-        else
-            return false;
-        return true;
-    }
-    const auto it = commands.constFind(action);
-    if (it == commands.cend())
-        return false;
-    (this->*it.value())();
-    return true;
-}
-
 KLVMoviePlayerViewController *MovieAreaViewController::keyboardViewer() const
 {
     if (m_lastPressed)
@@ -478,20 +432,6 @@ KLVMoviePlayerViewController *MovieAreaViewController::keyboardViewer() const
     if (!m_left->movieView()->hasContent() && m_right->movieView()->hasContent())
         return m_right;
     return m_left;
-}
-
-void MovieAreaViewController::bindShortcut(const QKeySequence &keys, std::function<void()> command)
-{
-    auto *s = new QShortcut(keys, m_view);
-    s->setContext(Qt::WindowShortcut);
-    connect(s, &QShortcut::activated, this, std::move(command));
-    m_shortcuts.append(s);
-}
-
-void MovieAreaViewController::setKeyboardShortcutsEnabled(bool enabled)
-{
-    for (QShortcut *s : m_shortcuts)
-        s->setEnabled(enabled);
 }
 
 void MovieAreaViewController::stepBackwardsInActivePlayer()
@@ -520,8 +460,8 @@ bool MovieAreaViewController::blackAndWhiteModeIsEnabled() const
 void MovieAreaViewController::toggleBlackAndWhiteMode()
 {
     const bool on = !blackAndWhiteModeIsEnabled();
-    UserDefaults::standard().setValue(defaults::kShowVideosInBlackAndWhite, on);
-    UserDefaults::standard().synchronize();
+    m_services.defaults.setValue(defaults::kShowVideosInBlackAndWhite, on);
+    m_services.defaults.synchronize();
     m_left->movieView()->setBlackAndWhiteModeEnabled(on);
     m_right->movieView()->setBlackAndWhiteModeEnabled(on);
     emit validationStateChanged();
@@ -547,7 +487,7 @@ void MovieAreaViewController::flipRightVideo()
 
 void MovieAreaViewController::showTimecodes()
 {
-    auto &d = UserDefaults::standard();
+    UserDefaults &d = m_services.defaults;
     d.setValue(defaults::kShowTimecodesOnVideos, !d.boolForKey(defaults::kShowTimecodesOnVideos));
     d.synchronize();
     m_left->displayTimecode();
@@ -557,7 +497,7 @@ void MovieAreaViewController::showTimecodes()
 
 void MovieAreaViewController::showTempo()
 {
-    auto &d = UserDefaults::standard();
+    UserDefaults &d = m_services.defaults;
     d.setValue(defaults::kShowTempoOnVideos, !d.boolForKey(defaults::kShowTempoOnVideos));
     d.synchronize();
     m_left->updateTempoDisplay();
@@ -726,76 +666,106 @@ void MovieAreaViewController::swapVideoPanes()
     emit validationStateChanged();
 }
 
-UIValidation MovieAreaViewController::validateUserInterfaceItem(const QString &action) const
+bool MovieAreaViewController::activeContentIsImage() const
 {
     const KLVMovieView *lv = m_left->movieView();
     const KLVMovieView *rv = m_right->movieView();
-    const bool leftContent = lv->hasContent();
-    const bool rightContent = rv->hasContent();
-    const bool any = leftContent || rightContent;
-    auto on = [](bool b) { return UIValidation{b, {}, {}}; };
-
-    if (action == QLatin1String("exportScreenshot") || action == QLatin1String("exportSequence") ||
-        action == QLatin1String("exportMovie") || action == QLatin1String("printDocument"))
-        return on(any);
-    if (action == QLatin1String("showRecordingHUD"))
-        return on(false);
-    if (action == QLatin1String("cloneBtoA"))
-        return on(leftContent);
-    if (action == QLatin1String("cloneAtoB"))
-        return on(rightContent);
-
-    bool image = false;
-    if (any) {
-        const int active = activePlayer();
-        if (active == 1)
-            image = lv->contentIsImage();
-        else if (active == 2)
-            image = rv->contentIsImage();
-        else
-            image = lv->contentIsImage() || rv->contentIsImage();
+    switch (activePlayer()) {
+    case 1:
+        return lv->contentIsImage();
+    case 2:
+        return rv->contentIsImage();
+    default:
+        return lv->contentIsImage() || rv->contentIsImage();
     }
-    if (action == QLatin1String("stepBackwardsInActivePlayer") ||
-        action == QLatin1String("stepForwardsInActivePlayer"))
-        return on(any && !image);
-    if (action == QLatin1String("playPauseActivePlayer")) {
-        UIValidation v = m_activeCommands->validateAction(action).value_or(UIValidation{});
-        v.enabled = any && !image;
-        return v;
-    }
-    const QString base = action.section(QLatin1Char(':'), 0, 0);
-    if (base == QLatin1String("setDrawingTool") || base == QLatin1String("setLineThickness") ||
-        base == QLatin1String("setLineColor") || action == QLatin1String("swapVideoPanes"))
-        return on(any);
-    if (action == QLatin1String("toggleBlackAndWhiteMode"))
-        return UIValidation{true, blackAndWhiteModeIsEnabled(), {}};
-    if (action == QLatin1String("clearAllVideoMarkers") ||
-        action == QLatin1String("goToNextVideoMarker") ||
-        action == QLatin1String("goToPreviousVideoMarker") ||
-        action == QLatin1String("addOrRemoveVideoMarker") ||
-        action.startsWith(QLatin1String("addOrRemoveVideoMarker:")))
-        return m_activeCommands->validateAction(action).value_or(UIValidation{});
-    if (action == QLatin1String("toggleActivePlayer") ||
-        action == QLatin1String("makeBothPlayersActive")) {
+}
+
+void MovieAreaViewController::registerCommands()
+{
+    using C = CommandId;
+    CommandDispatcher &d = m_services.commands;
+    const auto on = [](bool enabled) { return UIValidation{enabled, {}, {}}; };
+    const auto leftContent = [this] { return m_left->movieView()->hasContent(); };
+    const auto rightContent = [this] { return m_right->movieView()->hasContent(); };
+    const auto anyContent = [=] { return leftContent() || rightContent(); };
+    const auto canStep = [=, this] { return anyContent() && !activeContentIsImage(); };
+    const auto flipped = [](const KLVMoviePlayerViewController *c) {
+        const auto v = c->videoMO();
+        return v && PlaybackTransformRules::isFlipped(
+                        {v->playbackFlippedHorizontally(), v->playbackFlippedVertically()});
+    };
+    // Commands that take no tag and run one member function.
+    const auto add = [&](C id, void (MovieAreaViewController::*run)(),
+                         std::function<UIValidation()> validate) {
+        d.add(
+            id, this, [this, run](int) { (this->*run)(); },
+            [validate](int) { return validate(); });
+    };
+    const auto viewerSwitch = [=, this](UIValidation v) {
         const bool outline = m_outlineHasFocus && m_outlineHasFocus();
-        UIValidation v = m_activeCommands->validateAction(action).value_or(UIValidation{});
-        v.enabled = leftContent && rightContent && !lv->contentIsImage() && !rv->contentIsImage() &&
-                    !outline;
+        v.enabled = leftContent() && rightContent() && !m_left->movieView()->contentIsImage() &&
+                    !m_right->movieView()->contentIsImage() && !outline;
         return v;
-    }
-    if (action == QLatin1String("flipLeftVideo"))
-        return on(leftContent);
-    if (action == QLatin1String("flipRightVideo"))
-        return on(rightContent);
-    if (action == QLatin1String("showTimecodes"))
-        return UIValidation{
-            true, UserDefaults::standard().boolForKey(defaults::kShowTimecodesOnVideos), {}};
-    if (action == QLatin1String("showTempo"))
-        return UIValidation{
-            true, UserDefaults::standard().boolForKey(defaults::kShowTempoOnVideos), {}};
-    if (action == QLatin1String("showWatermarkEditor"))
-        return on(true);
-    return on(false);
+    };
+
+    add(C::swapVideoPanes, &MovieAreaViewController::swapVideoPanes, [=] { return on(anyContent()); });
+    add(C::cloneBtoA, &MovieAreaViewController::cloneBtoA, [=] { return on(leftContent()); });
+    add(C::cloneAtoB, &MovieAreaViewController::cloneAtoB, [=] { return on(rightContent()); });
+    add(C::flipLeftVideo, &MovieAreaViewController::flipLeftVideo,
+        [=, this] { return UIValidation{leftContent(), flipped(m_left), {}}; });
+    add(C::flipRightVideo, &MovieAreaViewController::flipRightVideo,
+        [=, this] { return UIValidation{rightContent(), flipped(m_right), {}}; });
+    add(C::toggleBlackAndWhiteMode, &MovieAreaViewController::toggleBlackAndWhiteMode,
+        [this] { return UIValidation{true, blackAndWhiteModeIsEnabled(), {}}; });
+    add(C::showTimecodes, &MovieAreaViewController::showTimecodes, [this] {
+        return UIValidation{true, m_services.defaults.boolForKey(defaults::kShowTimecodesOnVideos),
+                            {}};
+    });
+    add(C::showTempo, &MovieAreaViewController::showTempo, [this] {
+        return UIValidation{true, m_services.defaults.boolForKey(defaults::kShowTempoOnVideos), {}};
+    });
+    add(C::playPauseActivePlayer, &MovieAreaViewController::playPauseActivePlayer, [=, this] {
+        UIValidation v = m_activeCommands->playPauseValidation();
+        v.enabled = canStep();
+        return v;
+    });
+    add(C::stepForwardsInActivePlayer, &MovieAreaViewController::stepForwardsInActivePlayer,
+        [=] { return on(canStep()); });
+    add(C::stepBackwardsInActivePlayer, &MovieAreaViewController::stepBackwardsInActivePlayer,
+        [=] { return on(canStep()); });
+    add(C::toggleActivePlayer, &MovieAreaViewController::toggleActivePlayer,
+        [=, this] { return viewerSwitch(m_activeCommands->switchValidation()); });
+    add(C::makeBothPlayersActive, &MovieAreaViewController::makeBothPlayersActive,
+        [=, this] { return viewerSwitch(m_activeCommands->syncValidation()); });
+    add(C::clearAllVideoMarkers, &MovieAreaViewController::clearAllVideoMarkers,
+        [=, this] { return on(m_activeCommands->activeViewersHaveMarkers()); });
+    add(C::goToNextVideoMarker, &MovieAreaViewController::goToNextVideoMarker,
+        [=, this] { return on(m_activeCommands->activeViewersHaveMarkerAfterPlayhead()); });
+    add(C::goToPreviousVideoMarker, &MovieAreaViewController::goToPreviousVideoMarker,
+        [=, this] { return on(m_activeCommands->activeViewersHaveMarkerBeforePlayhead()); });
+    d.add(
+        C::addOrRemoveVideoMarker, this,
+        [this](int n) {
+            if (n > 0)
+                addOrRemoveVideoMarker(n);
+        },
+        [this](int n) { return n > 0 ? validateVideoMarkerMenuItem(n) : UIValidation{}; });
+
+    // The Tools menu's items by identifier; the toolbox shares the choice.
+    namespace dt = drawingtools;
+    const auto toolValidation = [=](int) { return on(anyContent()); };
+    d.add(
+        C::setDrawingTool, this,
+        [this](int id) { m_toolSelection->setDrawingToolFromTag(dt::tagForToolId(id)); },
+        toolValidation);
+    d.add(
+        C::setLineThickness, this,
+        [this](int id) { m_toolSelection->setLineThicknessFromTag(dt::tagForThicknessId(id)); },
+        toolValidation);
+    d.add(
+        C::setLineColor, this,
+        [this](int id) { m_toolSelection->setLineColorFromTag(dt::tagForColorId(id)); },
+        toolValidation);
 }
 
 QRect MovieAreaViewController::rectOfRecordingArea() const
@@ -826,7 +796,7 @@ void MovieAreaViewController::splitViewLayoutDidChange()
 {
     if (!m_view)
         return;
-    NotificationCenter::defaultCenter().post(
+    m_services.center.post(
         nn::kSplitViewDidResize, {}, {{nn::kSplitViewLeftAreaKey, rectToCaptureInScreen()}});
 }
 

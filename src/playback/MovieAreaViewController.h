@@ -8,16 +8,20 @@
 //
 // Active viewers: a press in a viewer makes it the active one; "Sync
 // Viewers" makes both active. Play/pause, the steps and the marker commands
-// act on the active viewers (ActiveViewerCommands); the keys are those of
-// PlaybackShortcuts. Before any viewer is active, play/pause and the steps
-// reach the left viewer and the marker commands none.
+// act on the active viewers (ActiveViewerCommands); their keys are the
+// command table's viewer keys, bound on this area's view. Before any viewer
+// is active, play/pause and the steps reach the left viewer and the marker
+// commands none.
+//
+// The area responds to its commands through the dispatcher it is given.
 //
 // Threads: main thread only.
 
 #include "KLVMoviePlayerViewController.h"
 #include "KLVMoviePlayerViewControllerDelegate.h"
-#include "UIValidation.h"
 #include "VideoRef.h"
+#include "platform/AppServices.h"
+#include "platform/UIValidation.h"
 
 #include <QObject>
 #include <QPointer>
@@ -27,8 +31,6 @@
 #include <QStringList>
 #include <functional>
 
-class QKeySequence;
-class QShortcut;
 
 namespace movara {
 
@@ -57,7 +59,7 @@ class MovieAreaViewController : public QObject, public KLVMoviePlayerViewControl
 {
     Q_OBJECT
 public:
-    explicit MovieAreaViewController(QObject *parent = nullptr);
+    explicit MovieAreaViewController(const AppServices &services, QObject *parent = nullptr);
     ~MovieAreaViewController() override;
 
     QWidget *view() const { return m_view; }
@@ -65,6 +67,11 @@ public:
     KLVMoviePlayerViewController *leftController() const { return m_left; }
     KLVMoviePlayerViewController *rightController() const { return m_right; }
     void setDrawnItemStack(KLVDrawnItemStack *stack);
+    // Removes the drawing of that name from the viewers on show; answers
+    // whether one had it.
+    bool removeShapeNamedFromShownViewers(const QString &name);
+    // Removes every drawing from the viewers on show; answers their names.
+    QStringList removeAllShapesFromShownViewers();
 
     // Loading: 0 loaded, 1 not playable (the viewer keeps what it showed).
     int loadIntoLeftPlayerMovie(const VideoRef &video, const QUrl &url, double seekProgress,
@@ -77,10 +84,6 @@ public:
     // the same list given again is ignored.
     int openFilesFromCommandLine(const QStringList &paths);
     void presentAlertForUnplayableVideo(const QString &title);
-
-    // How alerts are shown; tests replace it. Arguments: message, informative text.
-    using AlertHook = std::function<void(const QString &, const QString &)>;
-    static void setAlertHook(AlertHook hook);
 
     // Commands (menu and toolbar actions).
     void cloneAtoB();
@@ -106,11 +109,6 @@ public:
     bool eitherVideoPlayerHasMarkerAtCurrentTimeWithPosition(int n) const;
     UIValidation validateVideoMarkerMenuItem(int n) const;
     void updateMarkerDisplay();
-    // Runs a command by its action name as validateUserInterfaceItem() takes
-    // it ("addOrRemoveVideoMarker:3" for marker 3; "setDrawingTool:2",
-    // "setLineThickness:1" and "setLineColor:5" for the Tools menu's items
-    // by identifier); false for a name this area does not perform.
-    bool perform(const QString &action);
     ActiveViewerCommands *activeViewerCommands() const { return m_activeCommands; }
 
     // 0 both, 1 left, 2 right; other values change nothing.
@@ -120,14 +118,6 @@ public:
     bool blackAndWhiteModeIsEnabled() const;
     // The viewer that receives keyboard commands: the one pressed last.
     KLVMoviePlayerViewController *keyboardViewer() const;
-    // The shortcuts for Space, Left and Right (off when the menus carry them).
-    void setKeyboardShortcutsEnabled(bool enabled);
-    // Binds another key to a command anywhere in the window (keys of other
-    // features); the binding follows setKeyboardShortcutsEnabled.
-    void bindShortcut(const QKeySequence &keys, std::function<void()> command);
-
-    // Menu validation by action name (the command names above).
-    UIValidation validateUserInterfaceItem(const QString &action) const;
     // Whether the window's focus is in the library tree (viewer switching is
     // then disabled); the main window answers it.
     void setFirstResponderIsOutlineView(std::function<bool()> test)
@@ -167,7 +157,11 @@ private:
     // The other controller when both show the same video, else null.
     KLVMoviePlayerViewController *sameVideoPeer(const Notification &n) const;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void registerCommands();
+    // Whether the active viewers show a still image (stepping and playing are off).
+    bool activeContentIsImage() const;
 
+    AppServices m_services;
     QPointer<QWidget> m_view;
     KLVSplitView *m_split = nullptr;
     QWidget *m_leftContainer = nullptr;
@@ -182,7 +176,6 @@ private:
     bool m_toolboxEnabled = false;
     double m_bodyDividerPosition = 0;
     std::function<bool()> m_outlineHasFocus;
-    QList<QShortcut *> m_shortcuts;
     QStringList m_lastCommandLine;
 };
 

@@ -2,7 +2,7 @@
 
 #include "store/KLVCDVideo.h"
 #include "store/KLVCDVideoMarker.h"
-#include "store/Log.h"
+#include "platform/Log.h"
 
 #include <cmath>
 

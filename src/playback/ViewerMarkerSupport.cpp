@@ -1,5 +1,7 @@
 #include "ViewerMarkerSupport.h"
 
+#include "platform/AlertPresenter.h"
+
 #include "KLVMoviePlayerViewController.h"
 #include "KLVMovieView.h"
 #include "KLVSlider.h"
@@ -16,8 +18,9 @@
 
 namespace movara {
 
-ViewerMarkerSupport::ViewerMarkerSupport(KLVMoviePlayerViewController *controller)
-    : QObject(controller), m_controller(controller)
+ViewerMarkerSupport::ViewerMarkerSupport(KLVMoviePlayerViewController *controller,
+                                         AlertPresenter &alerts)
+    : QObject(controller), m_controller(controller), m_alerts(alerts)
 {
     QWidget *view = controller->view();
     m_strip = new VQVideoMarkerView(view);
@@ -30,6 +33,11 @@ ViewerMarkerSupport::ViewerMarkerSupport(KLVMoviePlayerViewController *controlle
         m_tempoLabel = tempo->findChild<QLabel *>();
     if (m_tempoLabel)
         m_tempoLabel->setObjectName(QStringLiteral("tempoLabel"));
+}
+
+void ViewerMarkerSupport::beep()
+{
+    m_alerts.beep();
 }
 
 ViewerMarkerSupport::~ViewerMarkerSupport()

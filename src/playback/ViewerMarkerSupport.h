@@ -18,6 +18,7 @@ class QLabel;
 
 namespace movara {
 
+class AlertPresenter;
 class KLVCDVideo;
 class KLVMoviePlayerViewController;
 class VQVideoMarkerView;
@@ -28,7 +29,8 @@ class ViewerMarkerSupport : public QObject,
 {
     Q_OBJECT
 public:
-    explicit ViewerMarkerSupport(KLVMoviePlayerViewController *controller);
+    // Refusals beep through `alerts`.
+    ViewerMarkerSupport(KLVMoviePlayerViewController *controller, AlertPresenter &alerts);
     ~ViewerMarkerSupport() override;
 
     VQVideoMarkerView *strip() const { return m_strip; }
@@ -48,6 +50,7 @@ public:
     qint64 frameAllowanceMilliseconds() const override;
     void jumpToMilliseconds(qint64 ms) override;
     void videoMarkersDidChange() override { updateVideoMarkers(); }
+    void beep() override;
 
     // VQVideoMarkerViewDelegate
     void videoMarkerView(VQVideoMarkerView *strip, KLVCDVideoMarker *marker) override;
@@ -56,6 +59,7 @@ private:
     void observe(KLVCDVideo *video);
 
     KLVMoviePlayerViewController *m_controller;
+    AlertPresenter &m_alerts;
     MarkerCommands m_commands{*this};
     VQVideoMarkerView *m_strip = nullptr;
     QLabel *m_tempoLabel = nullptr;

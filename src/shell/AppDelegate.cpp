@@ -1,11 +1,12 @@
 #include "AppDelegate.h"
 
-#include "AlertPresenter.h"
+#include "platform/AlertPresenter.h"
 #include "MainMenu.h"
 #include "MainWindowController.h"
 #include "PreferencesDialog.h"
 #include "ShortcutsHelpDialog.h"
 #include "drawing/DrawingTools.h"
+#include "MovieAreaCapture.h"
 #include "export/MovieExportController.h"
 #include "export/ScreenshotExporter.h"
 #include "media/FrameCache.h"
@@ -14,13 +15,14 @@
 #include "platform/DefaultsKeys.h"
 #include "platform/RegisteredDefaults.h"
 #include "platform/UserDefaults.h"
+#include "playback/DrawingToolSelection.h"
 #include "playback/MovieAreaViewController.h"
 #include "store/KLVAppWorkspace.h"
 #include "store/KLVCDImportData.h"
 #include "store/KLVCDVideo.h"
 #include "store/KLVCoreDataManager.h"
 #include "store/KLVStoreStack.h"
-#include "store/Log.h"
+#include "platform/Log.h"
 
 #include <QAction>
 
@@ -33,7 +35,6 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QScreen>
-#include <QSet>
 #include <QUndoStack>
 #include <QUrl>
 #include <algorithm>
@@ -50,6 +51,7 @@ const QString kEndedTerminationSensitive =
 AppDelegate::AppDelegate(UserDefaults &defaults, AlertPresenter &alerts, NotificationCenter &center,
                          QObject *parent)
     : QObject(parent), m_defaults(defaults), m_alerts(alerts), m_center(center),
+      m_services{center, defaults, m_commands, alerts},
       m_workspace(std::make_unique<KLVAppWorkspace>(defaults))
 {
     m_storeStack =
@@ -136,17 +138,19 @@ void AppDelegate::createMainWindow()
 {
     if (m_mainWindowController)
         return;
-    m_mainWindowController = new MainWindowController(this);
+    m_mainWindowController = new MainWindowController(m_services, this);
     m_mainWindowController->window()->installEventFilter(this);
     connect(m_mainWindowController, &MainWindowController::windowWillClose, this, [this] {
         if (m_mainWindowController)
             m_mainWindowController->deleteLater();
     });
 
-    m_mainMenu = new MainMenu(m_mainWindowController->window());
-    addWindowResponders();
-    m_mainMenu->addResponder({[this](const QString &a) { return validateMenuItem(a); },
-                              [this](const QString &a) { performMenuAction(a); }});
+    registerCommands();
+    registerExportCommands();
+    m_mainMenu = new MainMenu(m_mainWindowController->window(), m_commands);
+    if (MovieAreaViewController *area = m_mainWindowController->movieAreaViewController())
+        connect(area, &MovieAreaViewController::validationStateChanged, m_mainMenu,
+                &MainMenu::validateAll);
     m_mainMenu->validateAll();
     observeDrawingChoice();
 }
@@ -160,17 +164,17 @@ void AppDelegate::observeDrawingChoice()
     {
         QString notification;
         QString nameKey;
-        QString action;
+        CommandId command;
         int first;
         int last;
         QString (*name)(int);
     };
     const Group groups[] = {
-        {dt::kDrawingToolChanged, dt::kToolIdentifierKey, QStringLiteral("setDrawingTool:"), 1,
+        {dt::kDrawingToolChanged, dt::kToolIdentifierKey, CommandId::setDrawingTool, 1,
          dt::kToolCount, &dt::toolName},
-        {dt::kLineThicknessChanged, dt::kLineThicknessNameKey, QStringLiteral("setLineThickness:"),
-         1, dt::kThicknessCount, &dt::thicknessName},
-        {dt::kLineColorChanged, dt::kLineColorNameKey, QStringLiteral("setLineColor:"), 0,
+        {dt::kLineThicknessChanged, dt::kLineThicknessNameKey, CommandId::setLineThickness, 1,
+         dt::kThicknessCount, &dt::thicknessName},
+        {dt::kLineColorChanged, dt::kLineColorNameKey, CommandId::setLineColor, 0,
          dt::kPresetColorCount, &dt::colorName},
     };
     for (const Group &g : groups) {
@@ -180,9 +184,7 @@ void AppDelegate::observeDrawingChoice()
                 return;
             const QString chosen = n.userInfo.value(g.nameKey).toString();
             for (int id = g.first; id <= g.last; ++id)
-                if (QAction *item = m_mainMenu
-                                        ? m_mainMenu->itemForAction(g.action + QString::number(id))
-                                        : nullptr)
+                if (QAction *item = m_mainMenu ? m_mainMenu->itemFor({g.command, id}) : nullptr)
                     item->setChecked(g.name(id) == chosen);
         });
     }
@@ -194,162 +196,127 @@ void AppDelegate::restoreDrawingChoice()
     if (!area)
         return;
     // Each stored choice in range runs the whole chain once, as if its menu
-    // item had been chosen: toolbox, defaults, viewers and check marks.
+    // item had been chosen: toolbox, defaults, viewers and check marks (the
+    // items themselves stay disabled until a movie shows).
+    namespace dt = drawingtools;
+    DrawingToolSelection *selection = area->drawingToolSelection();
     const qint64 tool = m_defaults.integerForKey(defaults::kSelectedToolboxTool);
-    if (tool >= 1 && tool <= drawingtools::kToolCount)
-        area->perform(QStringLiteral("setDrawingTool:%1").arg(tool));
+    if (tool >= 1 && tool <= dt::kToolCount)
+        selection->setDrawingToolFromTag(dt::tagForToolId(int(tool)));
     const qint64 thickness = m_defaults.integerForKey(defaults::kSelectedLineWidth);
-    if (thickness >= 1 && thickness <= drawingtools::kThicknessCount)
-        area->perform(QStringLiteral("setLineThickness:%1").arg(thickness));
+    if (thickness >= 1 && thickness <= dt::kThicknessCount)
+        selection->setLineThicknessFromTag(dt::tagForThicknessId(int(thickness)));
     const qint64 color = m_defaults.integerForKey(defaults::kSelectedLineColor);
-    if (color >= 0 && color <= drawingtools::kPresetColorCount)
-        area->perform(QStringLiteral("setLineColor:%1").arg(color));
+    if (color >= 0 && color <= dt::kPresetColorCount)
+        selection->setLineColorFromTag(dt::tagForColorId(int(color)));
 }
 
-void AppDelegate::addWindowResponders()
+void AppDelegate::registerExportCommands()
 {
-    // The chain runs window controller, movie area, then this delegate; each
-    // link answers only the commands it owns.
+    // Results out: screenshots, prints and copies of the shown movies. The
+    // export commands see the viewers through the capture; it and the
+    // export controller go with the window controller.
     QPointer<MainWindowController> window = m_mainWindowController;
-    static const QSet<QString> windowActions = {"removeLastStackItem", "removeAllStackItems",
-                                                "showHideLibrary"};
-    m_mainMenu->addResponder({[window](const QString &a) -> std::optional<UIValidation> {
-                                  if (!window || !windowActions.contains(a))
-                                      return std::nullopt;
-                                  return window->validateUserInterfaceItem(a);
-                              },
-                              [window](const QString &a) {
-                                  if (a == QLatin1String("removeLastStackItem"))
-                                      window->removeLastStackItem();
-                                  else if (a == QLatin1String("removeAllStackItems"))
-                                      window->removeAllStackItems();
-                                  else if (a == QLatin1String("showHideLibrary"))
-                                      window->showHideLibrary();
-                              }});
-
-    QPointer<MovieAreaViewController> area = m_mainWindowController->movieAreaViewController();
-    static const QSet<QString> areaActions = {
-        "swapVideoPanes",
-        "toggleBlackAndWhiteMode",
-        "flipLeftVideo",
-        "flipRightVideo",
-        "cloneAtoB",
-        "cloneBtoA",
-        "showTimecodes",
-        "showTempo",
-        "playPauseActivePlayer",
-        "stepForwardsInActivePlayer",
-        "stepBackwardsInActivePlayer",
-        "toggleActivePlayer",
-        "makeBothPlayersActive",
-        "clearAllVideoMarkers",
-        "goToNextVideoMarker",
-        "goToPreviousVideoMarker",
-    };
-    const auto isAreaAction = [](const QString &a) {
-        static const QStringList numbered = {
-            "addOrRemoveVideoMarker:", "setDrawingTool:", "setLineThickness:", "setLineColor:"};
-        return areaActions.contains(a) ||
-               std::any_of(numbered.cbegin(), numbered.cend(),
-                           [&a](const QString &prefix) { return a.startsWith(prefix); });
-    };
-    m_mainMenu->addResponder(
-        {[area, isAreaAction](const QString &a) -> std::optional<UIValidation> {
-             if (!area || !isAreaAction(a))
-                 return std::nullopt;
-             return area->validateUserInterfaceItem(a);
-         },
-         [area](const QString &a) {
-             if (area)
-                 area->perform(a);
-         }});
-
-    // Results out: screenshots, prints and copies of the shown movies.
-    auto *movieExport = new MovieExportController(m_mainWindowController);
+    MovieAreaViewController *area = window->movieAreaViewController();
+    if (!area)
+        return;
+    m_viewerCapture = std::make_unique<MovieAreaCapture>(*area);
+    auto *movieExport = new MovieExportController(m_exportDialogs, m_alerts, area);
     movieExport->setBundlePathProvider([this] { return m_storeStack->bundlePath(); });
-    static const QSet<QString> exportActions = {"exportScreenshot", "printDocument", "exportMovie"};
-    m_mainMenu->addResponder(
-        {[area](const QString &a) -> std::optional<UIValidation> {
-             if (!exportActions.contains(a))
-                 return std::nullopt;
-             return UIValidation{area && ScreenshotExporter::canExport(area), {}, {}};
-         },
-         [area, window, movieExport](const QString &a) {
-             if (!area || !window)
-                 return;
-             if (a == QLatin1String("exportScreenshot"))
-                 ScreenshotExporter::exportScreenshot(area, window->window());
-             else if (a == QLatin1String("printDocument"))
-                 ScreenshotExporter::printDocument(area, window->window());
-             else if (a == QLatin1String("exportMovie"))
-                 movieExport->exportMovie(area, window->window());
-         }});
-
-    if (area) {
-        connect(area, &MovieAreaViewController::validationStateChanged, m_mainMenu,
-                &MainMenu::validateAll);
-        // The toolbar's export item sends the same command as the menu and is
-        // enabled exactly when a viewer has content.
-        if (auto *exportItem =
-                window->window()->findChild<QAction *>(QStringLiteral("exportToolbarItem"))) {
-            QPointer<MainMenu> menu = m_mainMenu;
-            connect(exportItem, &QAction::triggered, m_mainMenu, [menu] {
-                if (menu)
-                    menu->trigger(QStringLiteral("exportMovie"));
-            });
-            const auto update = [window, area] {
-                if (window && area)
-                    window->setExportToolbarItemEnabled(
-                        MovieExportController::validateExportToolbarItem(area));
-            };
-            connect(area, &MovieAreaViewController::validationStateChanged, exportItem, update);
-            update();
-        }
-    }
+    ViewerCapture &viewers = *m_viewerCapture;
+    ExportDialogs &dialogs = m_exportDialogs;
+    const auto canExport = [&viewers](int) {
+        return UIValidation{ScreenshotExporter::canExport(viewers), {}, {}};
+    };
+    const auto parentWindow = [window] { return window ? window->window() : nullptr; };
+    m_commands.add(
+        CommandId::exportScreenshot, movieExport,
+        [&viewers, &dialogs, parentWindow](int) {
+            ScreenshotExporter::exportScreenshot(viewers, parentWindow(), dialogs);
+        },
+        canExport);
+    m_commands.add(
+        CommandId::printDocument, movieExport,
+        [&viewers, &dialogs, parentWindow](int) {
+            ScreenshotExporter::printDocument(viewers, parentWindow(), dialogs);
+        },
+        canExport);
+    m_commands.add(
+        CommandId::exportMovie, movieExport,
+        [&viewers, movieExport, parentWindow](int) {
+            movieExport->exportMovie(viewers, parentWindow());
+        },
+        canExport);
 }
 
-std::optional<UIValidation> AppDelegate::validateMenuItem(const QString &action) const
+void AppDelegate::registerCommands()
 {
+    using C = CommandId;
     using namespace defaults;
-    const auto checkedFrom = [this](const QString &key) {
-        return UIValidation{true, m_defaults.boolForKey(key), std::nullopt};
+    const auto enabled = [](int) { return UIValidation{true, {}, {}}; };
+    const auto withWindow = [this](int) {
+        return UIValidation{bool(m_mainWindowController), {}, {}};
     };
-    if (action == QLatin1String("showLineDegrees"))
-        return checkedFrom(kShowLineDegrees);
-    if (action == QLatin1String("showDegreestoNearestAxis"))
-        return checkedFrom(kShowDegreesToNearestAxis);
-    if (action == QLatin1String("showDegreesNegative"))
-        return checkedFrom(kShowDegreeNegativeAmounts);
-    if (action == QLatin1String("showAbout") || action == QLatin1String("showLogFiles") ||
-        action == QLatin1String("showPreferences") || action == QLatin1String("showHelp"))
-        return UIValidation{true, std::nullopt, std::nullopt};
-    if (action == QLatin1String("mirrorDisplay"))
-        return UIValidation{QGuiApplication::screens().size() > 1, std::nullopt, std::nullopt};
-    if (action == QLatin1String("terminateApplication"))
-        return UIValidation{!m_terminationDisabled, std::nullopt, std::nullopt};
-    if (action == QLatin1String("undo") || action == QLatin1String("redo")) {
-        // The window's undo history is the library context's.
-        const QUndoStack *stack = m_coreDataManager && m_coreDataManager->context()
-                                      ? m_coreDataManager->context()->undoStack()
-                                      : nullptr;
-        const bool undo = action == QLatin1String("undo");
-        const bool enabled = stack && (undo ? stack->canUndo() : stack->canRedo());
-        QString title = undo ? tr("Undo") : tr("Redo");
-        if (enabled) {
-            const QString what = undo ? stack->undoText() : stack->redoText();
-            if (!what.isEmpty())
-                title += QLatin1Char(' ') + what;
-        }
-        return UIValidation{enabled, std::nullopt, title};
+    // The degree read-outs: each item shows and flips its stored setting.
+    for (const auto &[id, key] : {std::pair{C::showLineDegrees, kShowLineDegrees},
+                                  {C::showDegreestoNearestAxis, kShowDegreesToNearestAxis},
+                                  {C::showDegreesNegative, kShowDegreeNegativeAmounts}}) {
+        m_commands.add(
+            id, this, [this, key = key](int) { toggleBooleanDefault(key); },
+            [this, key = key](int) { return UIValidation{true, m_defaults.boolForKey(key), {}}; });
     }
-    if (action == QLatin1String("minimizeWindow"))
-        return UIValidation{bool(m_mainWindowController), std::nullopt, std::nullopt};
-    if (action == QLatin1String("toggleFullScreen"))
-        return UIValidation{bool(m_mainWindowController),
-                            m_mainWindowController &&
-                                m_mainWindowController->window()->isFullScreen(),
-                            std::nullopt};
-    return std::nullopt;
+    m_commands.add(C::showAbout, this, [this](int) { showAbout(); }, enabled);
+    m_commands.add(C::showLogFiles, this, [this](int) { showLogFiles(); }, enabled);
+    m_commands.add(C::showPreferences, this, [this](int) { showPreferences(); }, enabled);
+    m_commands.add(C::showHelp, this, [this](int) { showHelp(); }, enabled);
+    m_commands.add(
+        C::terminateApplication, this, [this](int) { terminateApplication(); },
+        [this](int) { return UIValidation{!m_terminationDisabled, {}, {}}; });
+    m_commands.add(
+        C::undo, this, [this](int) { undoOrRedo(true); },
+        [this](int) { return undoValidation(true); });
+    m_commands.add(
+        C::redo, this, [this](int) { undoOrRedo(false); },
+        [this](int) { return undoValidation(false); });
+    m_commands.add(
+        C::minimizeWindow, this,
+        [this](int) {
+            if (m_mainWindowController)
+                m_mainWindowController->window()->showMinimized();
+        },
+        withWindow);
+    m_commands.add(
+        C::toggleFullScreen, this, [this](int) { toggleFullScreen(); },
+        [this](int) {
+            return UIValidation{bool(m_mainWindowController),
+                                m_mainWindowController &&
+                                    m_mainWindowController->window()->isFullScreen(),
+                                {}};
+        });
+}
+
+UIValidation AppDelegate::undoValidation(bool undo) const
+{
+    // The window's undo history is the library context's.
+    const QUndoStack *stack = m_coreDataManager && m_coreDataManager->context()
+                                  ? m_coreDataManager->context()->undoStack()
+                                  : nullptr;
+    const bool enabled = stack && (undo ? stack->canUndo() : stack->canRedo());
+    QString title = undo ? tr("Undo") : tr("Redo");
+    if (enabled) {
+        const QString what = undo ? stack->undoText() : stack->redoText();
+        if (!what.isEmpty())
+            title += QLatin1Char(' ') + what;
+    }
+    return UIValidation{enabled, std::nullopt, title};
+}
+
+void AppDelegate::undoOrRedo(bool undo)
+{
+    if (!m_coreDataManager || !m_coreDataManager->context())
+        return;
+    QUndoStack *stack = m_coreDataManager->context()->undoStack();
+    undo ? stack->undo() : stack->redo();
 }
 
 void AppDelegate::toggleBooleanDefault(const QString &key)
@@ -358,44 +325,39 @@ void AppDelegate::toggleBooleanDefault(const QString &key)
     m_defaults.synchronize();
 }
 
-void AppDelegate::performMenuAction(const QString &action)
+void AppDelegate::toggleFullScreen()
 {
-    using namespace defaults;
-    if (action == QLatin1String("showLineDegrees"))
-        toggleBooleanDefault(kShowLineDegrees);
-    else if (action == QLatin1String("showDegreestoNearestAxis"))
-        toggleBooleanDefault(kShowDegreesToNearestAxis);
-    else if (action == QLatin1String("showDegreesNegative"))
-        toggleBooleanDefault(kShowDegreeNegativeAmounts);
-    else if (action == QLatin1String("showLogFiles")) {
-        QDir().mkpath(Log::logsDirectory());
-        QDesktopServices::openUrl(QUrl::fromLocalFile(Log::logsDirectory()));
-    } else if (action == QLatin1String("terminateApplication"))
-        terminateApplication();
-    else if (action == QLatin1String("undo") || action == QLatin1String("redo")) {
-        if (m_coreDataManager && m_coreDataManager->context()) {
-            QUndoStack *stack = m_coreDataManager->context()->undoStack();
-            action == QLatin1String("undo") ? stack->undo() : stack->redo();
-        }
-    } else if (action == QLatin1String("minimizeWindow") && m_mainWindowController)
-        m_mainWindowController->window()->showMinimized();
-    else if (action == QLatin1String("toggleFullScreen") && m_mainWindowController) {
-        QMainWindow *w = m_mainWindowController->window();
-        w->isFullScreen() ? w->showNormal() : w->showFullScreen();
-    } else if (action == QLatin1String("showPreferences")) {
-        PreferencesDialog dialog(m_storeStack->bundlePath(), &m_defaults, &m_center,
-                                 m_mainWindowController ? m_mainWindowController->window()
-                                                        : nullptr);
-        dialog.exec();
-    } else if (action == QLatin1String("showHelp")) {
-        ShortcutsHelpDialog help(m_mainWindowController ? m_mainWindowController->window()
-                                                        : nullptr);
-        help.exec();
-    } else if (action == QLatin1String("showAbout"))
-        QMessageBox::about(m_mainWindowController ? m_mainWindowController->window() : nullptr,
-                           tr("About Movara"),
-                           tr("<h3>Movara %1</h3><p>Video analysis for golf instruction.</p>")
-                               .arg(QCoreApplication::applicationVersion()));
+    if (!m_mainWindowController)
+        return;
+    QMainWindow *w = m_mainWindowController->window();
+    w->isFullScreen() ? w->showNormal() : w->showFullScreen();
+}
+
+void AppDelegate::showLogFiles()
+{
+    QDir().mkpath(Log::logsDirectory());
+    QDesktopServices::openUrl(QUrl::fromLocalFile(Log::logsDirectory()));
+}
+
+void AppDelegate::showPreferences()
+{
+    PreferencesDialog dialog(m_storeStack->bundlePath(), &m_defaults, &m_center,
+                             m_mainWindowController ? m_mainWindowController->window() : nullptr);
+    dialog.exec();
+}
+
+void AppDelegate::showHelp()
+{
+    ShortcutsHelpDialog help(m_mainWindowController ? m_mainWindowController->window() : nullptr);
+    help.exec();
+}
+
+void AppDelegate::showAbout()
+{
+    QMessageBox::about(m_mainWindowController ? m_mainWindowController->window() : nullptr,
+                       tr("About Movara"),
+                       tr("<h3>Movara %1</h3><p>Video analysis for golf instruction.</p>")
+                           .arg(QCoreApplication::applicationVersion()));
 }
 
 ManagedObjectContext *AppDelegate::managedObjectContext()

@@ -4,8 +4,10 @@
 //
 // Threads: main thread only.
 
+#include "export/ExportDialogs.h"
+#include "platform/AppServices.h"
+#include "platform/CommandDispatcher.h"
 #include "platform/NotificationCenter.h"
-#include "playback/UIValidation.h"
 #include "shell/MainMenu.h"
 #include "shell/MainWindowController.h"
 
@@ -19,6 +21,7 @@
 namespace movara {
 
 class AlertPresenter;
+class ViewerCapture;
 
 class KLVAppWorkspace;
 class KLVCoreDataManager;
@@ -64,15 +67,24 @@ public:
 
     // The menu bar of the main window; null before launch.
     MainMenu *mainMenu() const { return m_mainMenu; }
-    // Menu validation for the commands the delegate answers; nothing for others.
-    std::optional<UIValidation> validateMenuItem(const QString &action) const;
-    void performMenuAction(const QString &action);
+    // Every command goes through here: menus, toolbar and keys.
+    CommandDispatcher &commands() { return m_commands; }
 
 private:
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool performDocumentsMove();
     void createMainWindow();
-    void addWindowResponders();
+    // The commands the delegate answers: application, window, settings,
+    // undo and the exports.
+    void registerCommands();
+    void registerExportCommands();
+    void toggleFullScreen();
+    void showPreferences();
+    void showHelp();
+    void showAbout();
+    void showLogFiles();
+    UIValidation undoValidation(bool undo) const;
+    void undoOrRedo(bool undo);
     // Check marks of the Tools menu follow the drawing choice.
     void observeDrawingChoice();
     // Applies the stored tool, thickness and colour at launch.
@@ -83,9 +95,15 @@ private:
     UserDefaults &m_defaults;
     AlertPresenter &m_alerts;
     NotificationCenter &m_center;
+    CommandDispatcher m_commands;
+    AppServices m_services;
     std::unique_ptr<KLVAppWorkspace> m_workspace;
     std::unique_ptr<KLVStoreStack> m_storeStack;
     std::unique_ptr<KLVCoreDataManager> m_coreDataManager;
+    DesktopExportDialogs m_exportDialogs;
+    // Borrows the movie area; only the export commands use it, and their
+    // responders go with the area.
+    std::unique_ptr<ViewerCapture> m_viewerCapture;
     QPointer<MainWindowController> m_mainWindowController;
     QPointer<MainMenu> m_mainMenu;
     bool m_terminationDisabled = false;

@@ -1,21 +1,17 @@
 #pragma once
-// The menu bar of the main window: File, Edit, View, Playback, Tools, Window
-// and Help. Each item is named after the command it sends; the commands go to
-// a chain of responders (main window, movie area, application delegate) and
-// every item is re-validated before its menu opens and whenever a responder
-// reports a change. Items of commands this edition does not offer stay hidden
+// The menu bar of the main window (File, Edit, View, Playback, Tools, Window
+// and Help), built from the command table. Each item sends its command to the
+// dispatcher and takes its enabled state, check mark and title from the
+// command's validation, before its menu opens and whenever a command runs or
+// the state behind the items changes. Items this edition hides stay hidden
 // for the whole run.
 //
 // Threads: main thread only.
 
-#include "MenuResponder.h"
+#include "platform/CommandTable.h"
 
 #include <QHash>
-#include <QKeySequence>
 #include <QObject>
-#include <QStringList>
-
-#include <vector>
 
 class QAction;
 class QMainWindow;
@@ -23,46 +19,33 @@ class QMenu;
 
 namespace movara {
 
+class CommandDispatcher;
+
 class MainMenu : public QObject
 {
     Q_OBJECT
 public:
-    explicit MainMenu(QMainWindow *window);
-
-    // The responders are asked in the order they were added.
-    void addResponder(MenuResponder responder);
+    MainMenu(QMainWindow *window, CommandDispatcher &commands);
 
     // The item with the given outlet name (e.g. "toolsLineMenuItem").
     QAction *item(const QString &outletName) const { return m_itemsByOutlet.value(outletName); }
-    // The item that sends the given command.
-    QAction *itemForAction(const QString &action) const { return m_itemsByAction.value(action); }
+    // The item that sends the given command; null for commands only keys reach.
+    QAction *itemFor(Command command) const;
     QList<QMenu *> menus() const { return m_menus; }
-
-    // The outlets hidden for the whole run.
-    static const QStringList &hiddenOutlets();
 
     // Re-evaluates enabled state, check marks and titles of every item.
     void validateAll();
-    // Sends an item's command down the chain, as choosing it does.
-    bool trigger(const QString &action);
+    // Sends a command as choosing its item does; answers whether it ran.
+    bool trigger(Command command);
 
 private:
-    struct ItemSpec
-    {
-        QString title;
-        QString action;
-        QString outlet;
-        QKeySequence shortcut;
-        bool checkable = false;
-    };
-    QMenu *addMenu(const QString &title, const std::vector<ItemSpec> &items);
-    void validate(QAction *item);
+    void validate(QAction *item, Command command);
 
     QMainWindow *m_window;
-    std::vector<MenuResponder> m_responders;
+    CommandDispatcher &m_commands;
     QList<QMenu *> m_menus;
     QHash<QString, QAction *> m_itemsByOutlet;
-    QHash<QString, QAction *> m_itemsByAction;
+    QList<std::pair<QAction *, Command>> m_items;
 };
 
 } // namespace movara

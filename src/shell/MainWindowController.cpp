@@ -1,13 +1,10 @@
 #include "MainWindowController.h"
 
-#include "export/ExportTestCommands.h"
+#include "platform/CommandDispatcher.h"
 #include "platform/NotificationCenter.h"
-#include "playback/DrawingTestCommands.h"
-#include "playback/MarkerTestCommands.h"
 #include "playback/MovieAreaViewController.h"
 #include "playback/PlaybackNotifications.h"
 #include "playback/SplitConstraints.h"
-#include "playback/ViewerTestScript.h"
 
 #include <QAction>
 #include <QApplication>
@@ -60,20 +57,18 @@ private:
     double m_grab = 0;
 };
 
-// Runs one feature's test-script commands and answers in the script's terms.
-template <class Commands>
-ViewerTestScript::Outcome scriptOutcome(MovieAreaViewController *area, QWidget *window,
-                                        const QStringList &words, QString *error)
+// Icons for desktops whose theme lacks the toolbar's freedesktop names.
+QIcon toolbarIcon(const char *themeName, QStyle *style)
 {
-    switch (Commands::run(area, window, words, error)) {
-    case Commands::Outcome::Done:
-        return ViewerTestScript::Outcome::Done;
-    case Commands::Outcome::Failed:
-        return ViewerTestScript::Outcome::Failed;
-    case Commands::Outcome::NotMine:
-        break;
-    }
-    return ViewerTestScript::Outcome::NotMine;
+    const QString name = QString::fromLatin1(themeName);
+    QStyle::StandardPixmap fallback = QStyle::SP_DialogSaveButton;
+    if (name == QLatin1String("view-sidetree"))
+        fallback = QStyle::SP_FileDialogListView;
+    else if (name == QLatin1String("object-flip-horizontal"))
+        fallback = QStyle::SP_BrowserReload;
+    else if (name == QLatin1String("color-management"))
+        fallback = QStyle::SP_DesktopIcon;
+    return QIcon::fromTheme(name, style->standardIcon(fallback));
 }
 
 } // namespace
@@ -122,7 +117,8 @@ int KLVMainWindowSplitView::constrainedPosition(int proposed) const
                                                           m_resizingIsAllowed));
 }
 
-MainWindowController::MainWindowController(QObject *parent) : QObject(parent)
+MainWindowController::MainWindowController(const AppServices &services, QObject *parent)
+    : QObject(parent), m_services(services)
 {
     m_window = new KLVMainWindow;
     m_window->setObjectName(QStringLiteral("MainWindow"));
@@ -141,7 +137,7 @@ MainWindowController::MainWindowController(QObject *parent) : QObject(parent)
     m_libraryView->setAutoFillBackground(true);
     m_libraryView->setBackgroundRole(QPalette::Base);
 
-    m_movieArea = new MovieAreaViewController(this);
+    m_movieArea = new MovieAreaViewController(services, this);
     m_movieArea->setDrawnItemStack(this);
     m_movieAreaView = new QWidget(m_splitView);
     m_movieAreaView->setObjectName(QStringLiteral("MovieAreaView"));
@@ -166,10 +162,13 @@ MainWindowController::MainWindowController(QObject *parent) : QObject(parent)
 
     buildToolbar();
 
-    auto redraw = [] { NotificationCenter::defaultCenter().post(nn::kCustomViewsNeedRedrawing); };
+    registerCommands();
+    auto redraw = [this] { m_services.center.post(nn::kCustomViewsNeedRedrawing); };
     connect(m_window, &KLVMainWindow::activationChanged, this, redraw);
     connect(m_window, &KLVMainWindow::minimizedChanged, this, redraw);
     connect(m_movieArea, &MovieAreaViewController::validationStateChanged, this,
+            &MainWindowController::updateToolbarState);
+    connect(&m_services.commands, &CommandDispatcher::performed, this,
             &MainWindowController::updateToolbarState);
     updateToolbarState();
 }
@@ -193,51 +192,63 @@ void MainWindowController::buildToolbar()
     m_homeToolbar->setFloatable(false);
     m_homeToolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_homeToolbar->setIconSize(QSize(18, 18));
-    QStyle *style = m_window->style();
-
-    m_libraryAction = m_homeToolbar->addAction(
-        QIcon::fromTheme(QStringLiteral("view-sidetree"),
-                         style->standardIcon(QStyle::SP_FileDialogListView)),
-        tr("Hide Library"), this, &MainWindowController::showHideLibrary);
-    m_libraryAction->setObjectName(QStringLiteral("showHideLibrary"));
-    m_homeToolbar->addSeparator();
-    m_swapAction = m_homeToolbar->addAction(
-        QIcon::fromTheme(QStringLiteral("object-flip-horizontal"),
-                         style->standardIcon(QStyle::SP_BrowserReload)),
-        tr("Swap Videos"), m_movieArea, &MovieAreaViewController::swapVideoPanes);
-    m_swapAction->setObjectName(QStringLiteral("swapVideoPanes"));
-    m_blackAndWhiteAction = m_homeToolbar->addAction(
-        QIcon::fromTheme(QStringLiteral("color-management"),
-                         style->standardIcon(QStyle::SP_DesktopIcon)),
-        tr("Black && White"), m_movieArea, &MovieAreaViewController::toggleBlackAndWhiteMode);
-    m_blackAndWhiteAction->setObjectName(QStringLiteral("toggleBlackAndWhiteMode"));
-    m_blackAndWhiteAction->setCheckable(true);
-
-    auto *spacer = new QWidget(m_homeToolbar);
-    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    m_homeToolbar->addWidget(spacer);
-    m_exportAction =
-        m_homeToolbar->addAction(QIcon::fromTheme(QStringLiteral("document-export"),
-                                                  style->standardIcon(QStyle::SP_DialogSaveButton)),
-                                 tr("Export"));
-    m_exportAction->setObjectName(QStringLiteral("exportToolbarItem"));
-    m_exportAction->setEnabled(false);
+    for (const ToolbarRow &row : CommandTable::toolbarRows()) {
+        switch (row.kind) {
+        case ToolbarRow::Kind::Separator:
+            m_homeToolbar->addSeparator();
+            break;
+        case ToolbarRow::Kind::Space: {
+            auto *spacer = new QWidget(m_homeToolbar);
+            spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+            m_homeToolbar->addWidget(spacer);
+            break;
+        }
+        case ToolbarRow::Kind::Item: {
+            QAction *item =
+                m_homeToolbar->addAction(toolbarIcon(row.themeIcon, m_window->style()), row.title());
+            item->setObjectName(row.objectName ? QString::fromLatin1(row.objectName)
+                                               : CommandTable::toString(row.command));
+            item->setCheckable(row.checkable);
+            item->setEnabled(false);
+            const Command command = row.command;
+            connect(item, &QAction::triggered, this, [this, command] {
+                m_services.commands.perform(command);
+            });
+            m_toolbarItems.append({item, command});
+            break;
+        }
+        }
+    }
     m_window->addToolBar(Qt::TopToolBarArea, m_homeToolbar);
 }
 
 void MainWindowController::updateToolbarState()
 {
-    if (!m_movieArea)
-        return;
-    const UIValidation lib = validateUserInterfaceItem(QStringLiteral("showHideLibrary"));
-    m_libraryAction->setEnabled(lib.enabled);
-    if (lib.title)
-        m_libraryAction->setText(*lib.title);
-    m_swapAction->setEnabled(
-        m_movieArea->validateUserInterfaceItem(QStringLiteral("swapVideoPanes")).enabled);
-    const UIValidation bw =
-        m_movieArea->validateUserInterfaceItem(QStringLiteral("toggleBlackAndWhiteMode"));
-    m_blackAndWhiteAction->setChecked(bw.checked.value_or(false));
+    for (const auto &[item, command] : std::as_const(m_toolbarItems)) {
+        const UIValidation v = m_services.commands.validate(command);
+        item->setEnabled(v.enabled);
+        if (item->isCheckable())
+            item->setChecked(v.checked.value_or(false));
+        if (v.title)
+            item->setText(*v.title);
+    }
+}
+
+void MainWindowController::registerCommands()
+{
+    CommandDispatcher &d = m_services.commands;
+    const auto drawn = [this](int) { return UIValidation{!m_drawingLayerStack.isEmpty(), {}, {}}; };
+    d.add(
+        CommandId::removeLastStackItem, this, [this](int) { removeLastStackItem(); }, drawn);
+    d.add(
+        CommandId::removeAllStackItems, this, [this](int) { removeAllStackItems(); }, drawn);
+    d.add(
+        CommandId::showHideLibrary, this, [this](int) { showHideLibrary(); },
+        [this](int) {
+            return UIValidation{m_enableShowHideMenuItem,
+                                {},
+                                libraryIsCollapsed() ? tr("Show Library") : tr("Hide Library")};
+        });
 }
 
 void MainWindowController::setLibraryPane(QWidget *libraryWidget)
@@ -252,8 +263,8 @@ void MainWindowController::showWindow()
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
-    if (!m_testScriptStarted) {
-        m_testScriptStarted = true;
+    if (!m_commandLineOpened) {
+        m_commandLineOpened = true;
         // Media files named on the command line (movara [FILE [FILE]]) go
         // into the viewers; options and library bundles are left to the
         // launch sequence.
@@ -265,21 +276,6 @@ void MainWindowController::showWindow()
         }
         if (!files.isEmpty())
             m_movieArea->openFilesFromCommandLine(files.mid(0, 2));
-        // End-to-end tests drive the shown window through a script (a testing aid).
-        ViewerTestScript::setExtension([area = m_movieArea, window = m_window.data()](
-                                           const QStringList &words, QString *error) {
-            for (const auto &commands :
-                 {&scriptOutcome<MarkerTestCommands>, &scriptOutcome<DrawingTestCommands>,
-                  &scriptOutcome<ExportTestCommands>}) {
-                const ViewerTestScript::Outcome outcome = commands(area, window, words, error);
-                if (outcome != ViewerTestScript::Outcome::NotMine)
-                    return outcome;
-            }
-            return ViewerTestScript::Outcome::NotMine;
-        });
-        QTimer::singleShot(0, this, [this] {
-            ViewerTestScript::startFromEnvironment(m_movieArea, m_window, this);
-        });
     }
 }
 
@@ -298,36 +294,20 @@ void MainWindowController::removeStackItemNamed(const QString &name)
 
 void MainWindowController::removeLastStackItem()
 {
-    const KLVMoviePlayerViewController *viewers[] = {m_movieArea->leftController(),
-                                                     m_movieArea->rightController()};
-    auto shown = [](const KLVMoviePlayerViewController *c) {
-        return !c->isViewHidden() && !c->view()->parentWidget()->isHidden();
-    };
+    // The newest drawing still shown in a visible viewer goes.
     for (qsizetype i = m_drawingLayerStack.size() - 1; i >= 0; --i) {
-        const QString name = m_drawingLayerStack[i];
-        for (const KLVMoviePlayerViewController *c : viewers) {
-            if (!shown(c))
-                continue;
-            DrawingCanvas &canvas = c->movieView()->drawingCanvas();
-            if (canvas.removeShapeNamed(name)) {
-                m_drawingLayerStack.removeAt(i);
-                c->movieView()->update();
-                updateToolbarState();
-                return;
-            }
+        if (m_movieArea->removeShapeNamedFromShownViewers(m_drawingLayerStack[i])) {
+            m_drawingLayerStack.removeAt(i);
+            updateToolbarState();
+            return;
         }
     }
 }
 
 void MainWindowController::removeAllStackItems()
 {
-    for (KLVMoviePlayerViewController *c :
-         {m_movieArea->leftController(), m_movieArea->rightController()}) {
-        if (c->isViewHidden() || c->view()->parentWidget()->isHidden())
-            continue;
-        for (const QString &name : c->movieView()->removeAllShapes(false))
-            m_drawingLayerStack.removeAll(name);
-    }
+    for (const QString &name : m_movieArea->removeAllShapesFromShownViewers())
+        m_drawingLayerStack.removeAll(name);
 }
 
 bool MainWindowController::libraryIsCollapsed() const
@@ -357,26 +337,9 @@ void MainWindowController::enableShowHideMenuItem(bool enabled)
     updateToolbarState();
 }
 
-void MainWindowController::setExportToolbarItemEnabled(bool enabled)
-{
-    m_exportAction->setEnabled(enabled);
-}
-
 void MainWindowController::refreshLibraryDisplay()
 {
     m_libraryView->update();
-}
-
-UIValidation MainWindowController::validateUserInterfaceItem(const QString &action) const
-{
-    if (action == QLatin1String("removeLastStackItem") ||
-        action == QLatin1String("removeAllStackItems"))
-        return {!m_drawingLayerStack.isEmpty(), {}, {}};
-    if (action == QLatin1String("showHideLibrary"))
-        return {m_enableShowHideMenuItem,
-                {},
-                libraryIsCollapsed() ? tr("Show Library") : tr("Hide Library")};
-    return {};
 }
 
 bool MainWindowController::eventFilter(QObject *watched, QEvent *event)

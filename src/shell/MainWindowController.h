@@ -10,8 +10,9 @@
 //
 // Threads: main thread only.
 
+#include "platform/AppServices.h"
+#include "platform/CommandTable.h"
 #include "playback/KLVDrawnItemStack.h"
-#include "playback/UIValidation.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -72,7 +73,7 @@ class MainWindowController : public QObject, public KLVDrawnItemStack
 {
     Q_OBJECT
 public:
-    explicit MainWindowController(QObject *parent = nullptr);
+    explicit MainWindowController(const AppServices &services, QObject *parent = nullptr);
     ~MainWindowController() override;
 
     QMainWindow *window() const { return m_window; }
@@ -99,12 +100,7 @@ public:
     void showHideLibrary();
     bool libraryIsCollapsed() const;
     void enableShowHideMenuItem(bool enabled);
-    void setExportToolbarItemEnabled(bool enabled);
     void refreshLibraryDisplay();
-
-    // removeLastStackItem, removeAllStackItems, showHideLibrary; anything
-    // else is disabled.
-    UIValidation validateUserInterfaceItem(const QString &action) const;
 
 signals:
     // The window is closing; the owner drops this controller.
@@ -113,23 +109,24 @@ signals:
 private:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void buildToolbar();
+    // Enabled state, check mark and title of each toolbar item from its command.
     void updateToolbarState();
+    // Responds to the drawn-item and library commands.
+    void registerCommands();
 
     QPointer<KLVMainWindow> m_window;
     KLVMainWindowSplitView *m_splitView = nullptr;
     QWidget *m_libraryView = nullptr;
     QWidget *m_movieAreaView = nullptr;
     MovieAreaViewController *m_movieArea = nullptr;
+    AppServices m_services;
     QToolBar *m_homeToolbar = nullptr;
-    QAction *m_libraryAction = nullptr;
-    QAction *m_exportAction = nullptr;
-    QAction *m_swapAction = nullptr;
-    QAction *m_blackAndWhiteAction = nullptr;
+    QList<std::pair<QAction *, Command>> m_toolbarItems;
     QStringList m_drawingLayerStack;
     qint64 m_drawingLayerStackCounter = 0;
     bool m_enableShowHideMenuItem = true;
     int m_bodyDividerPosition = 250;
-    bool m_testScriptStarted = false;
+    bool m_commandLineOpened = false;
 };
 
 } // namespace movara

@@ -1,10 +1,11 @@
 #include "MovaraApplication.h"
 
-#include "AlertPresenter.h"
+#include "MessageBoxAlertPresenter.h"
 #include "AppDelegate.h"
+#include "platform/NotificationCenter.h"
 #include "platform/TerminationSignals.h"
 #include "platform/UserDefaults.h"
-#include "store/Log.h"
+#include "platform/Log.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -32,13 +33,13 @@ public:
                      qPrintable(alert.informativeText));
         return 0;
     }
+    void beep() override { QApplication::beep(); }
 };
 
 } // namespace
 
-int runMovara(int argc, char **argv)
+MovaraApplication::MovaraApplication(int &argc, char **argv) : m_app(argc, argv)
 {
-    QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Movara"));
     QCoreApplication::setApplicationName(QStringLiteral("Movara"));
     QCoreApplication::setApplicationVersion(QStringLiteral(MOVARA_VERSION));
@@ -48,24 +49,44 @@ int runMovara(int argc, char **argv)
     // The main window's close goes through the quit flow instead.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    MessageBoxAlertPresenter messageBoxes;
-    PrintingAlertPresenter printing;
-    const bool automated = qEnvironmentVariableIntValue("MOVARA_AUTO_ANSWER_ALERTS") == 1;
-    AlertPresenter &alerts = automated ? static_cast<AlertPresenter &>(printing) : messageBoxes;
-
-    AppDelegate delegate(UserDefaults::standard(), alerts);
+    if (qEnvironmentVariableIntValue("MOVARA_AUTO_ANSWER_ALERTS") == 1)
+        m_alerts = std::make_unique<PrintingAlertPresenter>();
+    else
+        m_alerts = std::make_unique<MessageBoxAlertPresenter>();
+    m_delegate = std::make_unique<AppDelegate>(UserDefaults::standard(), *m_alerts,
+                                               NotificationCenter::defaultCenter());
 
     // A logout, `kill` or Ctrl+C quits through the same path as the menu,
     // without asking anything, so the library is saved.
-    TerminationSignals terminationSignals;
-    QObject::connect(&terminationSignals, &TerminationSignals::terminationRequested, &delegate,
-                     [&](int) {
-                         if (delegate.applicationShouldTerminate(false) ==
+    m_terminationSignals = std::make_unique<TerminationSignals>();
+    QObject::connect(m_terminationSignals.get(), &TerminationSignals::terminationRequested,
+                     m_delegate.get(), [this](int) {
+                         if (m_delegate->applicationShouldTerminate(false) ==
                              AppDelegate::TerminateReply::TerminateNow)
                              QCoreApplication::exit(0);
                      });
+}
 
-    if (const auto status = delegate.launch())
+MovaraApplication::~MovaraApplication()
+{
+    m_terminationSignals.reset();
+    m_delegate.reset();
+}
+
+std::optional<int> MovaraApplication::launch()
+{
+    return m_delegate->launch();
+}
+
+int MovaraApplication::exec()
+{
+    return QApplication::exec();
+}
+
+int runMovara(int argc, char **argv)
+{
+    MovaraApplication app(argc, argv);
+    if (const auto status = app.launch())
         return *status;
     return app.exec();
 }

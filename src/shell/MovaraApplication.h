@@ -1,6 +1,42 @@
 #pragma once
+// The application object: the Qt application, the alert presenter, the
+// application delegate with the services it hands out, and the quit path
+// that signals take. `movara` builds one, launches it and runs its event
+// loop; nothing else is needed to start the program.
+//
+// Threads: main thread only.
+
+#include <QApplication>
+
+#include <memory>
+#include <optional>
 
 namespace movara {
+
+class AppDelegate;
+class AlertPresenter;
+class TerminationSignals;
+
+class MovaraApplication
+{
+public:
+    // `argc` must outlive the object (QApplication keeps a reference).
+    MovaraApplication(int &argc, char **argv);
+    ~MovaraApplication();
+
+    // The launch sequence; an exit status when the program must stop.
+    std::optional<int> launch();
+    // Runs the event loop and answers the process exit status.
+    int exec();
+
+    AppDelegate &delegate() { return *m_delegate; }
+
+private:
+    QApplication m_app;
+    std::unique_ptr<AlertPresenter> m_alerts;
+    std::unique_ptr<AppDelegate> m_delegate;
+    std::unique_ptr<TerminationSignals> m_terminationSignals;
+};
 
 // Creates the application object, performs the launch sequence, runs the
 // event loop and answers the process exit status.

@@ -1,6 +1,6 @@
 #include "KLVAppWorkspace.h"
 
-#include "Log.h"
+#include "platform/Log.h"
 #include "PathResolution.h"
 #include "platform/DefaultsKeys.h"
 #include "platform/UserDefaults.h"

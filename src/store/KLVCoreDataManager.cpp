@@ -1,6 +1,6 @@
 #include "KLVCoreDataManager.h"
 
-#include "store/Log.h"
+#include "platform/Log.h"
 
 namespace movara {
 

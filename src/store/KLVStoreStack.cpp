@@ -1,6 +1,6 @@
 #include "KLVStoreStack.h"
 
-#include "store/Log.h"
+#include "platform/Log.h"
 #include "store/SQLiteStore.h"
 
 #include <QCoreApplication>

@@ -28,10 +28,7 @@ QPoint at(const QRect &r, double fx, double fy)
 
 TEST(DrawingEndToEnd, ALineAndAnAngleDrawnWithTheMouseShowOnScreen)
 {
-    if (!QFile::exists(movaraProgramPath()))
-        GTEST_SKIP() << "the program is not built: " << qPrintable(movaraProgramPath());
-    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-        GTEST_SKIP() << "xdotool is needed to move the pointer";
+    MOVARA_REQUIRE_END_TO_END(QStringList{QStringLiteral("xdotool")});
 
     TempHome home;
     const QString a = fixturePath(Fixture::H264BFrames);

@@ -103,8 +103,7 @@ QImage imageInPdf(const QByteArray &pdf)
 
 TEST(ExportEndToEnd, JpegAndPdfHoldTheViewersAsTheWindowShowsThem)
 {
-    if (!QFile::exists(movaraProgramPath()))
-        GTEST_SKIP() << "the program is not built: " << qPrintable(movaraProgramPath());
+    MOVARA_REQUIRE_END_TO_END();
 
     TempHome home;
     const QString a = fixturePath(Fixture::H264BFrames);
@@ -132,8 +131,6 @@ TEST(ExportEndToEnd, JpegAndPdfHoldTheViewersAsTheWindowShowsThem)
     ASSERT_TRUE(run.started) << run.output.constData();
     ASSERT_TRUE(run.finished) << run.output.constData();
     const QByteArray &output = run.output;
-    if (output.contains("unknown command: capture-rect"))
-        GTEST_SKIP() << "the program's test script does not run the export commands";
     EXPECT_EQ(run.exitCode, 0) << output.constData();
 
     const QRect captureArea = rectFromJson(readJsonFile(area));

@@ -16,8 +16,7 @@ using namespace movara::test;
 
 TEST(MarkersEndToEnd, KeysSetMarkersOneFourSevenAndTheTempoShows)
 {
-    if (!QFile::exists(movaraProgramPath()))
-        GTEST_SKIP() << "the program is not built: " << qPrintable(movaraProgramPath());
+    MOVARA_REQUIRE_END_TO_END();
 
     TempHome home;
     const QString clip = fixturePath(Fixture::H264BFrames); // 30 fps, 3 s
@@ -48,8 +47,6 @@ TEST(MarkersEndToEnd, KeysSetMarkersOneFourSevenAndTheTempoShows)
     ASSERT_TRUE(run.started) << run.output.constData();
     ASSERT_TRUE(run.finished) << run.output.constData();
     const QByteArray &output = run.output;
-    if (output.contains("unknown command: press-viewer"))
-        GTEST_SKIP() << "the program's test script does not know the marker commands yet";
     EXPECT_EQ(run.exitCode, 0) << output.constData();
 
     QFile shown(tempo);

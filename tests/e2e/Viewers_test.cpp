@@ -33,8 +33,7 @@ int frameShown(const QImage &capture, const QJsonObject &viewer)
 
 TEST(ViewersEndToEnd, TwoClipsFromTheCommandLineStepToTheExpectedFrames)
 {
-    if (!QFile::exists(movaraProgramPath()))
-        GTEST_SKIP() << "the program is not built: " << qPrintable(movaraProgramPath());
+    MOVARA_REQUIRE_END_TO_END();
 
     TempHome home; // the program's settings, data bundle and logs stay in here
     const QString a = fixturePath(Fixture::H264BFrames);

@@ -1,6 +1,7 @@
 // The export commands over a real two-viewer area: enabled only with content,
 // the movie export sheet's panes and buttons, copies and e-mail through a
 // stand-in xdg-email, JPEG screenshots and printing to a PDF file.
+#include "export/ExportDialogs.h"
 #include "export/ExportMovieWindowController.h"
 #include "export/ExportSavePanel.h"
 #include "export/MailHandoff.h"
@@ -10,9 +11,11 @@
 #include "platform/UserDefaults.h"
 #include "playback/KLVMovieView.h"
 #include "playback/MovieAreaViewController.h"
-#include "store/Log.h"
+#include "platform/Log.h"
 #include "support/MediaFixtures.h"
+#include "shell/MovieAreaCapture.h"
 #include "support/TempHome.h"
+#include "support/TestServices.h"
 
 #include <QDir>
 #include <QFile>
@@ -71,6 +74,31 @@ double meanDifference(const QImage &a, const QImage &b)
     return sum / (3.0 * x.width() * x.height());
 }
 
+// Answers the save and print dialogs as the test says, and counts them.
+struct ScriptedDialogs : ExportDialogs
+{
+    QStringList savePanelCalls;
+    QString savePanelAnswer;
+    QString pdfPath;
+    QPageLayout::Orientation printerOrientation = QPageLayout::Portrait;
+    int printDialogs = 0;
+
+    QString chooseSavePath(QWidget *, const QString &, const QString &name,
+                           const QString &ext) override
+    {
+        savePanelCalls << name + "|" + ext;
+        return savePanelAnswer;
+    }
+    bool runPrintDialog(QPrinter &printer, QWidget *) override
+    {
+        printerOrientation = printer.pageLayout().orientation();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdfPath);
+        ++printDialogs;
+        return true;
+    }
+};
+
 class ExportCommandsTest : public testing::Test
 {
 protected:
@@ -79,35 +107,27 @@ protected:
         defaults = std::make_unique<UserDefaults>(std::make_unique<QSettings>(
             home.filePath(QStringLiteral("d.ini")), QSettings::IniFormat));
         UserDefaults::setStandard(defaults.get());
-        MovieAreaViewController::setAlertHook([](const QString &, const QString &) {});
-        ExportSavePanel::setHook([this](QWidget *, const QString &name, const QString &ext) {
-            savePanelCalls << name + "|" + ext;
-            return savePanelAnswer;
-        });
-        ScreenshotPrintView::setPrintDialogHook([this](QPrinter &printer, QWidget *) {
-            printerOrientation = printer.pageLayout().orientation();
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(pdfPath);
-            ++printDialogs;
-            return true;
-        });
-        MailHandoff::setAlertHook(
-            [this](QWidget *, const QString &m, const QString &i) { alerts << m + " " + i; });
-        area = std::make_unique<MovieAreaViewController>();
+        area = std::make_unique<MovieAreaViewController>(test.services(*defaults));
+        capture = std::make_unique<MovieAreaCapture>(*area);
         area->view()->resize(1000, 400);
         area->view()->setAttribute(Qt::WA_DontShowOnScreen);
         area->view()->show();
-        pdfPath = home.filePath("print.pdf");
+        dialogs.pdfPath = pdfPath = home.filePath("print.pdf");
     }
     void TearDown() override
     {
         exporter.reset();
+        capture.reset();
         area.reset();
-        ExportSavePanel::setHook({});
-        ScreenshotPrintView::setPrintDialogHook({});
-        MailHandoff::setAlertHook({});
-        MovieAreaViewController::setAlertHook({});
         UserDefaults::setStandard(nullptr);
+    }
+    // The e-mail alerts, as "message informative".
+    QStringList alerts() const
+    {
+        QStringList result;
+        for (const Alert &a : test.alerts.shown)
+            result << a.messageText + " " + a.informativeText;
+        return result;
     }
     void load(bool left, const QString &path)
     {
@@ -130,9 +150,9 @@ protected:
     }
     ExportMovieWindowController *openSheet()
     {
-        exporter = std::make_unique<MovieExportController>();
+        exporter = std::make_unique<MovieExportController>(dialogs, test.alerts);
         exporter->setBundlePathProvider([this] { return bundlePath; });
-        exporter->exportMovie(area.get(), area->view());
+        exporter->exportMovie(*capture, area->view());
         return exporter->sheetController();
     }
     // Puts a recording xdg-email first on PATH; answers the file it writes.
@@ -155,14 +175,12 @@ protected:
 
     TempHome home;
     std::unique_ptr<UserDefaults> defaults;
+    TestServices test;
+    ScriptedDialogs dialogs;
     std::unique_ptr<MovieAreaViewController> area;
+    std::unique_ptr<MovieAreaCapture> capture;
     std::unique_ptr<MovieExportController> exporter;
-    QStringList savePanelCalls;
-    QString savePanelAnswer;
     QString pdfPath;
-    int printDialogs = 0;
-    QPageLayout::Orientation printerOrientation = QPageLayout::Portrait;
-    QStringList alerts;
     QByteArray oldPath;
     QString bundlePath;
 };
@@ -177,21 +195,20 @@ struct PathRestorer
 
 TEST_F(ExportCommandsTest, EmptyViewersDisableEverythingAndCallsWriteNothing)
 {
-    EXPECT_FALSE(MovieExportController::validateExportToolbarItem(area.get()));
-    EXPECT_FALSE(ScreenshotExporter::canExport(area.get()));
-    savePanelAnswer = home.filePath("shot.jpg");
-    EXPECT_FALSE(ScreenshotExporter::exportScreenshot(area.get(), area->view()));
-    ScreenshotExporter::printDocument(area.get(), area->view());
-    ScreenshotExporter::exportImage(area.get(), area->view());
+    EXPECT_FALSE(MovieExportController::validateExportToolbarItem(*capture));
+    EXPECT_FALSE(ScreenshotExporter::canExport(*capture));
+    dialogs.savePanelAnswer = home.filePath("shot.jpg");
+    EXPECT_FALSE(ScreenshotExporter::exportScreenshot(*capture, area->view(), dialogs));
+    ScreenshotExporter::printDocument(*capture, area->view(), dialogs);
     QCoreApplication::processEvents();
     EXPECT_EQ(openSheet(), nullptr);
-    EXPECT_TRUE(savePanelCalls.isEmpty());
-    EXPECT_EQ(printDialogs, 0);
-    EXPECT_FALSE(QFile::exists(savePanelAnswer));
+    EXPECT_TRUE(dialogs.savePanelCalls.isEmpty());
+    EXPECT_EQ(dialogs.printDialogs, 0);
+    EXPECT_FALSE(QFile::exists(dialogs.savePanelAnswer));
     EXPECT_FALSE(QFile::exists(pdfPath));
 
     load(false, fixturePath(Fixture::H264BFrames));
-    EXPECT_TRUE(MovieExportController::validateExportToolbarItem(area.get()));
+    EXPECT_TRUE(MovieExportController::validateExportToolbarItem(*capture));
 }
 
 TEST_F(ExportCommandsTest, SheetPanesFollowTheViewersAndThePreselection)
@@ -216,9 +233,9 @@ TEST_F(ExportCommandsTest, SheetPanesFollowTheViewersAndThePreselection)
     // Both viewers: the left one is pane B; a remembered URL picks its pane
     // once and is cleared.
     load(true, leftClip);
-    exporter = std::make_unique<MovieExportController>();
+    exporter = std::make_unique<MovieExportController>(dialogs, test.alerts);
     exporter->setLastSelectedExportedMovieURL(QUrl::fromLocalFile(rightClip));
-    exporter->exportMovie(area.get(), area->view());
+    exporter->exportMovie(*capture, area->view());
     sheet = exporter->sheetController();
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->locationForMovieInB(), QUrl::fromLocalFile(leftClip));
@@ -240,14 +257,14 @@ TEST_F(ExportCommandsTest, SaveACopyKeepsTheExtensionAndLogsFailures)
     ASSERT_NE(sheet, nullptr);
 
     // Cancel in the save dialog: the sheet stays open.
-    savePanelAnswer.clear();
+    dialogs.savePanelAnswer.clear();
     sheet->videoSaveToFile();
-    EXPECT_EQ(savePanelCalls, QStringList{"swing.mp4|mp4"});
+    EXPECT_EQ(dialogs.savePanelCalls, QStringList{"swing.mp4|mp4"});
     EXPECT_TRUE(sheet->sheetIsOpen());
 
     // A name without the extension gets it; the copy is exact; the sheet closes.
     QDir().mkpath(home.filePath("out"));
-    savePanelAnswer = home.filePath("out/for jane");
+    dialogs.savePanelAnswer = home.filePath("out/for jane");
     int ended = -1;
     QObject::connect(sheet, &ExportMovieWindowController::sheetEnded,
                      [&](int code) { ended = code; });
@@ -261,7 +278,7 @@ TEST_F(ExportCommandsTest, SaveACopyKeepsTheExtensionAndLogsFailures)
     for (const QString &dest : {clip, QStringLiteral("/proc/movara-export.mp4")}) {
         sheet = openSheet();
         ASSERT_NE(sheet, nullptr);
-        savePanelAnswer = dest;
+        dialogs.savePanelAnswer = dest;
         sheet->videoSaveToFile();
         EXPECT_FALSE(sheet->sheetIsOpen());
     }
@@ -272,9 +289,9 @@ TEST_F(ExportCommandsTest, SaveACopyKeepsTheExtensionAndLogsFailures)
     sheet = openSheet();
     ASSERT_NE(sheet, nullptr);
     ASSERT_TRUE(QFile::remove(clip));
-    savePanelAnswer = home.filePath("out/again.mp4");
+    dialogs.savePanelAnswer = home.filePath("out/again.mp4");
     sheet->videoSaveToFile();
-    EXPECT_FALSE(QFile::exists(savePanelAnswer));
+    EXPECT_FALSE(QFile::exists(dialogs.savePanelAnswer));
     EXPECT_EQ(todaysLog().count("Error: "), 3);
 }
 
@@ -298,7 +315,7 @@ TEST_F(ExportCommandsTest, EmailHandsSubjectAndAttachmentToXdgEmail)
     EXPECT_EQ(args, (QStringList{"--utf8", "--subject",
                                  "Movara Export - Students | Jane Doe | 2019-05-02 | Swing.mp4",
                                  "--attach", inBundle}));
-    EXPECT_TRUE(alerts.isEmpty());
+    EXPECT_TRUE(alerts().isEmpty());
 
     // Without xdg-email the user is told so.
     qputenv("PATH", QFile::encodeName(home.filePath("empty-bin")));
@@ -306,8 +323,8 @@ TEST_F(ExportCommandsTest, EmailHandsSubjectAndAttachmentToXdgEmail)
     ASSERT_NE(sheet, nullptr);
     sheet->videoEmail();
     EXPECT_FALSE(sheet->sheetIsOpen());
-    ASSERT_EQ(alerts.size(), 1);
-    EXPECT_TRUE(alerts[0].contains("xdg-email")) << alerts[0].toStdString();
+    ASSERT_EQ(alerts().size(), 1);
+    EXPECT_TRUE(alerts()[0].contains("xdg-email")) << alerts()[0].toStdString();
 
     // A file deleted since it was loaded is logged and not handed on.
     QFile::remove(record);
@@ -345,10 +362,10 @@ TEST_F(ExportCommandsTest, JpegShowsTheViewersAsTheWidgetsPaintThem)
         const QRect expected = collapse
                                    ? frameOf(rv).adjusted(-KLVSplitView::kDividerThickness, 0, 0, 0)
                                    : QRect(frameOf(lv).topLeft(), frameOf(rv).bottomRight());
-        savePanelAnswer = home.filePath(QStringLiteral("shot%1").arg(collapse));
-        ASSERT_TRUE(ScreenshotExporter::exportScreenshot(area.get(), area->view()));
-        EXPECT_EQ(savePanelCalls.last(), "Movara Image Export|jpg");
-        const QImage jpeg(savePanelAnswer + ".jpg", "JPEG");
+        dialogs.savePanelAnswer = home.filePath(QStringLiteral("shot%1").arg(collapse));
+        ASSERT_TRUE(ScreenshotExporter::exportScreenshot(*capture, area->view(), dialogs));
+        EXPECT_EQ(dialogs.savePanelCalls.last(), "Movara Image Export|jpg");
+        const QImage jpeg(dialogs.savePanelAnswer + ".jpg", "JPEG");
         ASSERT_FALSE(jpeg.isNull()) << collapse;
         const QImage screen = window->grab(expected).toImage();
         EXPECT_EQ(jpeg.size(), screen.size()) << collapse;
@@ -359,22 +376,22 @@ TEST_F(ExportCommandsTest, JpegShowsTheViewersAsTheWidgetsPaintThem)
     EXPECT_FALSE(QFile::exists(home.filePath("shot0")));
 
     // A folder that cannot be written: logged, nothing written, no success.
-    savePanelAnswer = QStringLiteral("/proc/movara-shot");
-    EXPECT_FALSE(ScreenshotExporter::exportScreenshot(area.get(), area->view()));
-    EXPECT_FALSE(QFile::exists(savePanelAnswer + ".jpg"));
+    dialogs.savePanelAnswer = QStringLiteral("/proc/movara-shot");
+    EXPECT_FALSE(ScreenshotExporter::exportScreenshot(*capture, area->view(), dialogs));
+    EXPECT_FALSE(QFile::exists(dialogs.savePanelAnswer + ".jpg"));
     EXPECT_TRUE(todaysLog().contains("Error: ")) << todaysLog().toStdString();
 }
 
 TEST_F(ExportCommandsTest, PrintingWritesOneLandscapePdfPageWithThePicture)
 {
     load(false, fixturePath(Fixture::H264BFrames));
-    ScreenshotExporter::printDocument(area.get(), area->view());
-    EXPECT_EQ(printDialogs, 0); // on the next turn of the event loop
-    ASSERT_TRUE(QTest::qWaitFor([&] { return printDialogs == 1; }, 5000));
-    EXPECT_EQ(printerOrientation, QPageLayout::Landscape);
+    ScreenshotExporter::printDocument(*capture, area->view(), dialogs);
+    EXPECT_EQ(dialogs.printDialogs, 0); // on the next turn of the event loop
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.printDialogs == 1; }, 5000));
+    EXPECT_EQ(dialogs.printerOrientation, QPageLayout::Landscape);
     const QByteArray pdf = readFile(pdfPath);
     ASSERT_TRUE(pdf.startsWith("%PDF"));
-    const QSize captured = ScreenshotExporter::videoAreaScreenshotImage(area.get()).size();
+    const QSize captured = ScreenshotExporter::videoAreaScreenshotImage(*capture).size();
     EXPECT_TRUE(pdf.contains("/Width " + QByteArray::number(captured.width()))) << captured.width();
     EXPECT_EQ(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page "),
               1);

@@ -3,6 +3,7 @@
 // dialog's extension.
 #include "export/CaptureArea.h"
 #include "export/EmailSubject.h"
+#include "export/ExportDialogs.h"
 #include "export/ExportSavePanel.h"
 #include "export/ScreenshotPrintView.h"
 
@@ -144,9 +145,16 @@ TEST(ExportSavePanelTest, AnswerAlwaysCarriesTheAllowedExtension)
     for (const Case &c : cases)
         EXPECT_EQ(ExportSavePanel::withExtension(c.path, c.extension), c.expected);
 
-    ExportSavePanel::setHook(
-        [](QWidget *, const QString &name, const QString &) { return "/tmp/x/" + name.left(5); });
-    EXPECT_EQ(ExportSavePanel::chooseSavePath(nullptr, "t", "swing.mov", "mov"),
+    // Whatever the dialog answers carries the extension.
+    struct Dialogs : ExportDialogs
+    {
+        QString chooseSavePath(QWidget *, const QString &, const QString &name,
+                               const QString &) override
+        {
+            return "/tmp/x/" + name.left(5);
+        }
+        bool runPrintDialog(QPrinter &, QWidget *) override { return false; }
+    } dialogs;
+    EXPECT_EQ(ExportSavePanel::chooseSavePath(dialogs, nullptr, "t", "swing.mov", "mov"),
               "/tmp/x/swing.mov");
-    ExportSavePanel::setHook({});
 }

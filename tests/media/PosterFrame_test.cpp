@@ -1,5 +1,5 @@
 #include "media/PosterFrame.h"
-#include "store/Log.h"
+#include "platform/Log.h"
 #include "support/MediaFixtures.h"
 #include "support/TempHome.h"
 

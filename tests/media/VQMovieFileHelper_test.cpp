@@ -1,5 +1,5 @@
 #include "media/VQMovieFileHelper.h"
-#include "store/Log.h"
+#include "platform/Log.h"
 #include "support/TempHome.h"
 
 #include <QDate>

@@ -131,15 +131,15 @@ protected:
 TEST_F(DrawingTest, EachToolDrawsWhatTheModelDrawsWhereThePointerWent)
 {
     loadLeft();
-    area->perform(QStringLiteral("setLineColor:2"));
-    area->perform(QStringLiteral("setLineThickness:3"));
+    EXPECT_TRUE(perform(CommandId::setLineColor, 2));
+    EXPECT_TRUE(perform(CommandId::setLineThickness, 3));
     const DrawingSettings settings = DrawingSettings::load();
     const QPointF a = at(0.2, 0.8), m = at(0.5, 0.3), b = at(0.8, 0.5);
 
     for (int toolId : {2, 3, 4, 5, 7}) {
         SCOPED_TRACE(toolId);
         left->removeAllShapes(true);
-        area->perform(QStringLiteral("setDrawingTool:%1").arg(toolId));
+        EXPECT_TRUE(perform(CommandId::setDrawingTool, toolId));
         stroke(left, a, m, b);
         ASSERT_EQ(left->drawingCanvas().shapes().size(), 1u);
         EXPECT_EQ(left->drawingLayer(), nullptr);
@@ -171,7 +171,7 @@ TEST_F(DrawingTest, EachToolDrawsWhatTheModelDrawsWhereThePointerWent)
 TEST_F(DrawingTest, TheAngleFollowsThePointerBetweenItsTwoClicks)
 {
     loadLeft();
-    area->perform(QStringLiteral("setDrawingTool:6"));
+    EXPECT_TRUE(perform(CommandId::setDrawingTool, 6));
     const QPointF start = at(0.2, 0.2), vertex = at(0.2, 0.8), end = at(0.8, 0.8);
     stroke(left, start, at(0.2, 0.5), vertex);
     auto *angle = dynamic_cast<KLVShapeLayerAngle *>(left->drawingLayer());
@@ -195,7 +195,7 @@ TEST_F(DrawingTest, TheAngleFollowsThePointerBetweenItsTwoClicks)
 TEST_F(DrawingTest, ModifierKeysSnapDrawFromTheCentreAndReverseTheDegrees)
 {
     loadLeft();
-    area->perform(QStringLiteral("setDrawingTool:2"));
+    EXPECT_TRUE(perform(CommandId::setDrawingTool, 2));
     // Shift: mostly sideways snaps to horizontal.
     stroke(left, at(0.3, 0.5), at(0.5, 0.45), at(0.7, 0.4), Qt::ShiftModifier);
     const KLVShapeLayer *snapped = left->drawingCanvas().shapes().back().get();
@@ -221,7 +221,7 @@ TEST_F(DrawingTest, ModifierKeysSnapDrawFromTheCentreAndReverseTheDegrees)
 TEST_F(DrawingTest, TheHandToolPansOnlyAZoomedPicture)
 {
     loadLeft();
-    area->perform(QStringLiteral("setDrawingTool:1"));
+    EXPECT_TRUE(perform(CommandId::setDrawingTool, 1));
     EXPECT_EQ(left->cursor().shape(), Qt::OpenHandCursor);
     left->setZoomLevelIndex(0); // the whole picture fits
     const QPointF centre = QRectF(left->rect()).center();
@@ -249,7 +249,10 @@ TEST_F(DrawingTest, EmptyViewersDrawNothingAndChangesMidGestureEndItCleanly)
     NotificationCenter::defaultCenter().addObserver(
         area->view(), QStringLiteral("MovieViewWasActivatedNotification"),
         [&](const Notification &) { ++activations; });
-    area->perform(QStringLiteral("setDrawingTool:2"));
+    // The Tools menu is off while both viewers are empty; the toolbox's
+    // choice (kept from earlier) still reaches the views.
+    EXPECT_FALSE(perform(CommandId::setDrawingTool, 2));
+    area->drawingToolSelection()->setDrawingToolFromTag(drawingtools::tagForToolId(2));
     const QPointF centre = QRectF(left->rect()).center();
     stroke(left, centre, centre + QPointF(30, 30), centre + QPointF(60, 60));
     EXPECT_TRUE(left->drawingCanvas().isEmpty());
@@ -282,7 +285,7 @@ TEST_F(DrawingTest, EmptyViewersDrawNothingAndChangesMidGestureEndItCleanly)
     EXPECT_TRUE(left->drawingCanvas().isEmpty());
 
     // So does clearing the viewer while an angle waits for its end.
-    area->perform(QStringLiteral("setDrawingTool:6"));
+    EXPECT_TRUE(perform(CommandId::setDrawingTool, 6));
     stroke(left, at(0.2, 0.2), at(0.3, 0.3), at(0.4, 0.4));
     ASSERT_NE(left->drawingLayer(), nullptr);
     left->clearMovie();
@@ -381,7 +384,7 @@ TEST_F(DrawingTest, TheCustomColourIsUsedOnlyWhileItIsChosen)
 TEST_F(DrawingTest, CloningGivesTheCopiesNewNamesAndSwappingMovesTheShapes)
 {
     loadLeft();
-    area->perform(QStringLiteral("setDrawingTool:2"));
+    EXPECT_TRUE(perform(CommandId::setDrawingTool, 2));
     stroke(left, at(0.2, 0.2), at(0.4, 0.4), at(0.6, 0.5));
     ASSERT_EQ(stack.names, QStringList{QStringLiteral("LayerNumber1")});
     const QPointF start = left->drawingCanvas().shapes()[0]->startPoint();

@@ -27,6 +27,8 @@ struct FakeViewer : MarkerCommands::Host
     qint64 frameAllowanceMilliseconds() const override { return allowance; }
     void jumpToMilliseconds(qint64 ms) override { jumps.append(ms); }
     void videoMarkersDidChange() override { ++refreshes; }
+    void beep() override { ++beeps; }
+    int beeps = 0;
 };
 
 class MarkerCommandsTest : public testing::Test
@@ -39,9 +41,7 @@ protected:
         ASSERT_TRUE(ctx);
         viewer.video = ctx->insertNewObject<KLVCDVideo>();
         ASSERT_TRUE(ctx->save());
-        MarkerCommands::setBeepHook([this] { ++beeps; });
     }
-    void TearDown() override { MarkerCommands::setBeepHook({}); }
 
     MarkerCommands::Outcome at(qint64 ms, qint64 n)
     {
@@ -71,7 +71,6 @@ protected:
     ManagedObjectContext *ctx = nullptr;
     FakeViewer viewer;
     MarkerCommands commands{viewer};
-    int beeps = 0;
 };
 
 using Outcome = MarkerCommands::Outcome;
@@ -86,7 +85,7 @@ TEST_F(MarkerCommandsTest, PlacementKeepsNumbersInTimeOrderAndRefusalsOnlyBeep)
     EXPECT_EQ(at(500, 2), Outcome::Set); // between 1 and 3
     const Markers good{{1, 100}, {2, 500}, {3, 900}};
     EXPECT_EQ(markers(), good);
-    EXPECT_EQ(beeps, 0);
+    EXPECT_EQ(viewer.beeps, 0);
 
     struct Refused
     {
@@ -95,9 +94,9 @@ TEST_F(MarkerCommandsTest, PlacementKeepsNumbersInTimeOrderAndRefusalsOnlyBeep)
     // 4 before 3's time; 1 after 2; moving 2 past 3.
     for (const Refused &r : {Refused{500, 4}, Refused{600, 1}, Refused{950, 2}}) {
         SCOPED_TRACE(testing::Message() << "marker " << r.n << " at " << r.ms);
-        const int before = beeps, refreshes = viewer.refreshes;
+        const int before = viewer.beeps, refreshes = viewer.refreshes;
         EXPECT_EQ(at(r.ms, r.n), Outcome::Refused);
-        EXPECT_EQ(beeps, before + 1);
+        EXPECT_EQ(viewer.beeps, before + 1);
         EXPECT_EQ(viewer.refreshes, refreshes);
         EXPECT_EQ(markers(), good);
         EXPECT_FALSE(ctx->hasChanges());
@@ -124,7 +123,7 @@ TEST_F(MarkerCommandsTest, SameTimeTogglesAnotherTimeMovesEachSavedAtOnce)
     EXPECT_EQ(ctx->fetchObjects<KLVCDVideoMarker>().size(), 1); // the old one is deleted
     EXPECT_EQ(viewer.refreshes, 4);
     EXPECT_GE(markerSignals, 4); // observers of the video hear of every change
-    EXPECT_EQ(beeps, 0);
+    EXPECT_EQ(viewer.beeps, 0);
 
     commands.clearAllVideoMarkers();
     EXPECT_EQ(markers(), Markers());
@@ -182,7 +181,7 @@ TEST_F(MarkerCommandsTest, EmptyViewerBeepsAndAVideoOutsideTheLibraryKeepsMarker
 {
     viewer.video = nullptr;
     EXPECT_EQ(at(100, 1), Outcome::NoVideo);
-    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(viewer.beeps, 1);
     EXPECT_FALSE(commands.hasVideoMarkers());
     commands.goToNextVideoMarker();
     commands.clearAllVideoMarkers();
@@ -196,7 +195,7 @@ TEST_F(MarkerCommandsTest, EmptyViewerBeepsAndAVideoOutsideTheLibraryKeepsMarker
     EXPECT_EQ(at(200, 1), Outcome::Moved);
     EXPECT_EQ(at(200, 1), Outcome::Cleared);
     EXPECT_EQ(markers(), (Markers{{4, 400}}));
-    EXPECT_EQ(beeps, 2);
+    EXPECT_EQ(viewer.beeps, 2);
     EXPECT_EQ(storedMarkers(), Markers()); // nothing reaches the store
     commands.clearAllVideoMarkers();
     EXPECT_EQ(markers(), Markers());

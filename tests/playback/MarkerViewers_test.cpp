@@ -7,7 +7,7 @@
 #include "platform/UserDefaults.h"
 #include "playback/ActiveViewerCommands.h"
 #include "playback/MarkerCommands.h"
-#include "playback/MarkerTestCommands.h"
+#include "MarkerTestCommands.h"
 #include "playback/MovieAreaViewController.h"
 #include "playback/VQVideoAssetTempoGenerator.h"
 #include "playback/VQVideoMarkerView.h"
@@ -15,6 +15,7 @@
 #include "store/KLVCDVideoMarker.h"
 #include "store/KLVStoreStack.h"
 #include "support/TempHome.h"
+#include "support/TestServices.h"
 
 #include <QDir>
 #include <QLabel>
@@ -34,7 +35,6 @@ protected:
         defaults = std::make_unique<UserDefaults>(std::make_unique<QSettings>(
             home.filePath(QStringLiteral("d.ini")), QSettings::IniFormat));
         UserDefaults::setStandard(defaults.get());
-        MarkerCommands::setBeepHook([this] { ++beeps; });
         const QString bundle = home.filePath("Movara Data.movaradata");
         ASSERT_TRUE(QDir().mkpath(bundle + "/MODELS"));
         ASSERT_TRUE(QFile::copy(fixturePath(Fixture::H264BFrames), bundle + "/MODELS/swing.mp4"));
@@ -45,7 +45,7 @@ protected:
         video->setBundlePath("MODELS/swing.mp4");
         ASSERT_TRUE(ctx->save());
 
-        area = std::make_unique<MovieAreaViewController>();
+        area = std::make_unique<MovieAreaViewController>(test.services(*defaults));
         area->view()->resize(1000, 420);
         area->view()->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(area->view()));
@@ -69,7 +69,6 @@ protected:
     void TearDown() override
     {
         area.reset();
-        MarkerCommands::setBeepHook({});
         UserDefaults::setStandard(nullptr);
     }
 
@@ -103,8 +102,8 @@ protected:
     std::unique_ptr<KLVStoreStack> stack;
     ManagedObjectContext *ctx = nullptr;
     KLVCDVideo *video = nullptr;
+    TestServices test;
     std::unique_ptr<MovieAreaViewController> area;
-    int beeps = 0;
 };
 
 using Markers = QMap<qint64, qint64>;
@@ -113,7 +112,7 @@ using Markers = QMap<qint64, qint64>;
 
 TEST_F(MarkerViewersTest, MarkerCommandsReachNoViewerUntilOneIsActive)
 {
-    auto valid = [&](const char *a) { return area->validateUserInterfaceItem(a); };
+    auto valid = [&](const char *a) { return test.commands.validate(*CommandTable::fromString(a)); };
     area->addOrRemoveVideoMarker(1);
     press(Qt::Key_2);
     EXPECT_EQ(markers(), Markers());
@@ -137,7 +136,7 @@ TEST_F(MarkerViewersTest, MarkerCommandsReachNoViewerUntilOneIsActive)
     // Marker 1 after marker 4 breaks the order: a beep, nothing else.
     seek(area->rightController(), 1000);
     press(Qt::Key_1);
-    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(test.alerts.beeps, 1);
     EXPECT_EQ(markers(), (Markers{{4, 800}}));
 
     // The left viewer shows the same video: its strip follows.
@@ -163,7 +162,7 @@ TEST_F(MarkerViewersTest, SyncedViewersOfOneVideoToggleItsMarkerOnceAndUnsyncRet
     press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(area->activePlayer(), 0);
     EXPECT_EQ(area->preLockPlayer(), 1);
-    EXPECT_EQ(area->validateUserInterfaceItem("makeBothPlayersActive").title,
+    EXPECT_EQ(test.commands.validate({CommandId::makeBothPlayersActive}).title,
               QString("Unsync Viewers"));
 
     seek(area->leftController(), 500);

@@ -8,6 +8,7 @@
 #include "playback/KLVDrawnItemStack.h"
 #include "playback/MovieAreaViewController.h"
 #include "support/TempHome.h"
+#include "support/TestServices.h"
 
 #include <gtest/gtest.h>
 
@@ -34,9 +35,7 @@ protected:
             home.filePath(QStringLiteral("d.ini")), QSettings::IniFormat));
         registerApplicationDefaults(*defaults);
         UserDefaults::setStandard(defaults.get());
-        MovieAreaViewController::setAlertHook(
-            [this](const QString &m, const QString &) { alerts << m; });
-        area = std::make_unique<MovieAreaViewController>();
+        area = std::make_unique<MovieAreaViewController>(test.services(*defaults));
         area->setDrawnItemStack(&stack);
         area->view()->resize(1000, 400);
         area->view()->setAttribute(Qt::WA_DontShowOnScreen);
@@ -45,7 +44,6 @@ protected:
     void TearDown() override
     {
         area.reset();
-        MovieAreaViewController::setAlertHook({});
         UserDefaults::setStandard(nullptr);
     }
     // One shared (detached) video in both viewers.
@@ -59,6 +57,12 @@ protected:
         EXPECT_TRUE(waitSettled(*area->rightController()->movieView()));
         return v;
     }
+    // Validates and, when enabled, runs a command as its menu item or key does.
+    UIValidation validate(CommandId id, int tag = 0) const
+    {
+        return test.commands.validate({id, tag});
+    }
+    bool perform(CommandId id, int tag = 0) { return test.commands.perform({id, tag}); }
     void addShape(KLVMoviePlayerViewController *c)
     {
         auto line = std::make_unique<KLVShapeLayerLine>();
@@ -68,7 +72,7 @@ protected:
     TempHome home;
     std::unique_ptr<UserDefaults> defaults;
     Stack stack;
-    QStringList alerts;
+    TestServices test;
     std::unique_ptr<MovieAreaViewController> area;
 };
 

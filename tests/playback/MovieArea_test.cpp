@@ -82,7 +82,7 @@ TEST_F(MovieAreaTest, ControllerStateForStillImagesAndEmptyViewers)
     EXPECT_FALSE(l->stepForwardsButton()->isEnabled());
     EXPECT_FALSE(l->playheadSlider()->isEnabled());
     // The still image in the only viewer disables the keyboard commands.
-    EXPECT_FALSE(area->validateUserInterfaceItem(QStringLiteral("playPauseActivePlayer")).enabled);
+    EXPECT_FALSE(validate(CommandId::playPauseActivePlayer).enabled);
 }
 
 TEST_F(MovieAreaTest, LoadSeeksOnceReadyAndTimecodeFollowsThePreference)
@@ -114,8 +114,8 @@ TEST_F(MovieAreaTest, UnplayableChoiceShowsTheAlertAndKeepsTheMovie)
             QStringLiteral("LibraryViewCtrlLeftPressedNotification"), {},
             {{QStringLiteral("MovieFileName"), fixturePath(bad)}});
     }
-    EXPECT_EQ(alerts.size(), 3);
-    EXPECT_TRUE(alerts.front().startsWith(QStringLiteral("Cannot Play \"")));
+    EXPECT_EQ(test.alerts.shown.size(), 3);
+    EXPECT_TRUE(test.alerts.messages().front().startsWith(QStringLiteral("Cannot Play \"")));
     EXPECT_EQ(l->videoMO().get(), shown);
     EXPECT_EQ(l->movieView()->movieURL(), QUrl::fromLocalFile(clip));
 }
@@ -151,7 +151,8 @@ TEST_F(MovieAreaTest, SwapWithOneEmptyViewerMovesEverythingAcross)
 TEST_F(MovieAreaTest, MenuValidationFollowsTheViewers)
 {
     auto enabled = [&](const char *action) {
-        return area->validateUserInterfaceItem(QString::fromLatin1(action)).enabled;
+        const auto command = CommandTable::fromString(QString::fromLatin1(action));
+        return command && test.commands.validate(*command).enabled;
     };
     // Empty.
     for (const char *a :
@@ -173,7 +174,7 @@ TEST_F(MovieAreaTest, MenuValidationFollowsTheViewers)
 
     // Black and white: checked state and the stored preference follow.
     area->toggleBlackAndWhiteMode();
-    EXPECT_EQ(area->validateUserInterfaceItem(QStringLiteral("toggleBlackAndWhiteMode")).checked,
+    EXPECT_EQ(validate(CommandId::toggleBlackAndWhiteMode).checked,
               std::optional<bool>(true));
     EXPECT_TRUE(UserDefaults::standard().boolForKey(QStringLiteral("ShowVideosInBlackAndWhite")));
     EXPECT_TRUE(area->rightController()->movieView()->blackAndWhiteModeIsEnabled());

@@ -3,7 +3,7 @@
 #include "playback/VQVideoAssetTempoGenerator.h"
 #include "store/KLVCDVideo.h"
 #include "store/KLVCDVideoMarker.h"
-#include "store/Log.h"
+#include "platform/Log.h"
 #include "support/MediaFixtures.h"
 #include "support/TempHome.h"
 

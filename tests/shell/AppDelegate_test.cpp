@@ -1,7 +1,9 @@
 #include "media/FrameCache.h"
 #include "playback/KLVMovieView.h"
 #include "playback/MovieAreaViewController.h"
-#include "shell/AlertPresenter.h"
+#include "drawing/DrawingTools.h"
+#include "playback/DrawingToolSelection.h"
+#include "support/TestServices.h"
 #include "shell/AppDelegate.h"
 #include "shell/MainMenu.h"
 #include "shell/MainWindowController.h"
@@ -25,17 +27,7 @@ using namespace movara;
 
 namespace {
 
-class RecordingAlerts : public AlertPresenter
-{
-public:
-    int runModal(const Alert &alert) override
-    {
-        shown.append(alert);
-        return answers.isEmpty() ? 0 : answers.takeFirst();
-    }
-    QList<Alert> shown;
-    QList<int> answers;
-};
+using test::RecordingAlerts;
 
 struct Launched : ::testing::Test
 {
@@ -172,30 +164,31 @@ TEST_F(Launched, MenusHideTheOmittedCommandsAndTakeCheckMarksFromTheDefaults)
     for (QMenu *m : menu->menus())
         titles << m->title().remove('&');
     EXPECT_EQ(titles, (QStringList{"File", "Edit", "View", "Playback", "Tools", "Window", "Help"}));
-    for (const QString &outlet : MainMenu::hiddenOutlets()) {
-        ASSERT_TRUE(menu->item(outlet)) << outlet.toStdString();
-        EXPECT_FALSE(menu->item(outlet)->isVisible()) << outlet.toStdString();
+    for (const char *outlet : {"fileNewStudent", "cloneAToBMenuItem", "showTimecodesDividerItem",
+                               "lineColorCustomMenuItem", "toolsWatermarkEditorMenuItem"}) {
+        ASSERT_TRUE(menu->item(outlet)) << outlet;
+        EXPECT_FALSE(menu->item(outlet)->isVisible()) << outlet;
     }
     EXPECT_TRUE(menu->item("toolsLineMenuItem")->isVisible());
 
     menu->validateAll();
-    QAction *nearestAxis = menu->itemForAction("showDegreestoNearestAxis");
-    QAction *lineDegrees = menu->itemForAction("showLineDegrees");
+    QAction *nearestAxis = menu->itemFor({CommandId::showDegreestoNearestAxis});
+    QAction *lineDegrees = menu->itemFor({CommandId::showLineDegrees});
     EXPECT_TRUE(nearestAxis->isChecked());
     EXPECT_FALSE(lineDegrees->isChecked());
     EXPECT_TRUE(lineDegrees->isEnabled());
 
     // Choosing an item stores the opposite of its check mark.
-    EXPECT_TRUE(menu->trigger("showLineDegrees"));
+    EXPECT_TRUE(menu->trigger({CommandId::showLineDegrees}));
     EXPECT_TRUE(defaults.boolForKey("ShowLineDegreesUserDefault"));
     EXPECT_TRUE(lineDegrees->isChecked());
 
     // Quitting is refused from the menu while a sensitive process runs.
     center.post("BeginningTerminationSensitiveProcessNotification");
     menu->validateAll();
-    EXPECT_FALSE(menu->itemForAction("terminateApplication")->isEnabled());
+    EXPECT_FALSE(menu->itemFor({CommandId::terminateApplication})->isEnabled());
     // A command nobody answers is disabled.
-    EXPECT_FALSE(menu->itemForAction("showWatermarkEditor")->isEnabled());
+    EXPECT_FALSE(menu->itemFor({CommandId::showWatermarkEditor})->isEnabled());
 }
 
 TEST_F(Launched, ExportCommandsAreDisabledWhileBothViewersAreEmpty)
@@ -204,9 +197,10 @@ TEST_F(Launched, ExportCommandsAreDisabledWhileBothViewersAreEmpty)
     ASSERT_EQ(delegate->launch(), std::nullopt);
     MainMenu *menu = delegate->mainMenu();
     menu->validateAll();
-    for (const char *action : {"exportMovie", "exportScreenshot", "printDocument"}) {
-        EXPECT_FALSE(menu->itemForAction(action)->isEnabled()) << action;
-        EXPECT_FALSE(menu->trigger(action)) << action;
+    for (CommandId id :
+         {CommandId::exportMovie, CommandId::exportScreenshot, CommandId::printDocument}) {
+        EXPECT_FALSE(menu->itemFor({id})->isEnabled()) << CommandTable::selector(id).toStdString();
+        EXPECT_FALSE(menu->trigger({id})) << CommandTable::selector(id).toStdString();
     }
     auto *exportItem =
         delegate->mainWindowController()->window()->findChild<QAction *>("exportToolbarItem");
@@ -219,7 +213,7 @@ TEST_F(Launched, ExportCommandsAreDisabledWhileBothViewersAreEmpty)
     delegate->mainWindowController()->movieAreaViewController()->openFilesFromCommandLine({clip});
     EXPECT_TRUE(QTest::qWaitFor([&] { return exportItem->isEnabled(); }, 20000));
     menu->validateAll();
-    EXPECT_TRUE(menu->itemForAction("exportMovie")->isEnabled());
+    EXPECT_TRUE(menu->itemFor({CommandId::exportMovie})->isEnabled());
 }
 
 TEST_F(Launched, TheSharedFrameCacheTakesItsBudgetFromTheSettings)
@@ -269,7 +263,8 @@ TEST_F(Launched, TheStoredDrawingChoiceIsAppliedAtLaunchAndTicksTheToolsMenu)
         for (const auto &g : groups)
             for (int id = g.first; id <= g.last; ++id) {
                 const QString action = g.prefix + QString::number(id);
-                EXPECT_EQ(menu->itemForAction(action)->isChecked(), action == g.ticked)
+                EXPECT_EQ(menu->itemFor(*CommandTable::fromString(action))->isChecked(),
+                          action == g.ticked)
                     << action.toStdString();
             }
     }
@@ -277,9 +272,12 @@ TEST_F(Launched, TheStoredDrawingChoiceIsAppliedAtLaunchAndTicksTheToolsMenu)
     // A later choice moves the tick.
     AppDelegate delegate(defaults, alerts, NotificationCenter::defaultCenter());
     ASSERT_EQ(delegate.launch(), std::nullopt);
-    delegate.mainWindowController()->movieAreaViewController()->perform("setDrawingTool:3");
-    EXPECT_TRUE(delegate.mainMenu()->itemForAction("setDrawingTool:3")->isChecked());
-    EXPECT_FALSE(delegate.mainMenu()->itemForAction("setDrawingTool:6")->isChecked());
+    // (The toolbox shares the choice with the menu; its items are enabled
+    // once a movie shows.)
+    delegate.mainWindowController()->movieAreaViewController()->drawingToolSelection()
+        ->setDrawingToolFromTag(drawingtools::tagForToolId(3));
+    EXPECT_TRUE(delegate.mainMenu()->itemFor({CommandId::setDrawingTool, 3})->isChecked());
+    EXPECT_FALSE(delegate.mainMenu()->itemFor({CommandId::setDrawingTool, 6})->isChecked());
     EXPECT_EQ(defaults.integerForKey("SelectedToolboxToolUserDefault"), 3);
     UserDefaults::setStandard(nullptr);
 }

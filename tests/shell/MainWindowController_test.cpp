@@ -5,6 +5,7 @@
 #include "playback/MovieAreaViewController.h"
 #include "shell/MainWindowController.h"
 #include "support/TempHome.h"
+#include "support/TestServices.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@ protected:
         defaults = std::make_unique<UserDefaults>(std::make_unique<QSettings>(
             home.filePath(QStringLiteral("d.ini")), QSettings::IniFormat));
         UserDefaults::setStandard(defaults.get());
-        controller = std::make_unique<MainWindowController>();
+        controller = std::make_unique<MainWindowController>(test.services(*defaults));
         controller->window()->setAttribute(Qt::WA_DontShowOnScreen);
         controller->window()->resize(1280, 800);
         controller->window()->show();
@@ -40,7 +41,10 @@ protected:
     }
     test::TempHome home;
     std::unique_ptr<UserDefaults> defaults;
+    test::TestServices test;
     std::unique_ptr<MainWindowController> controller;
+
+    UIValidation validate(CommandId id) const { return test.commands.validate({id}); }
 };
 
 } // namespace
@@ -49,17 +53,14 @@ TEST_F(MainWindowTest, RemoveLastSkipsShapesOfAHiddenViewer)
 {
     auto *area = controller->movieAreaViewController();
     ASSERT_NE(area, nullptr);
-    EXPECT_FALSE(
-        controller->validateUserInterfaceItem(QStringLiteral("removeLastStackItem")).enabled);
-    EXPECT_FALSE(
-        controller->validateUserInterfaceItem(QStringLiteral("removeAllStackItems")).enabled);
+    EXPECT_FALSE(validate(CommandId::removeLastStackItem).enabled);
+    EXPECT_FALSE(validate(CommandId::removeAllStackItems).enabled);
 
     draw(area->leftController());  // LayerNumber1
     draw(area->rightController()); // LayerNumber2
     EXPECT_EQ(controller->drawingLayerStack(),
               (QStringList{QStringLiteral("LayerNumber1"), QStringLiteral("LayerNumber2")}));
-    EXPECT_TRUE(
-        controller->validateUserInterfaceItem(QStringLiteral("removeLastStackItem")).enabled);
+    EXPECT_TRUE(validate(CommandId::removeLastStackItem).enabled);
 
     area->rightController()->setViewHidden(true);
     controller->removeLastStackItem();
@@ -84,11 +85,11 @@ TEST_F(MainWindowTest, LibraryPaneLimitsHideAndShow)
     split->setDividerPosition(split->constrainedPosition(300));
     EXPECT_EQ(split->dividerPosition(), 300);
 
-    EXPECT_EQ(controller->validateUserInterfaceItem(QStringLiteral("showHideLibrary")).title,
+    EXPECT_EQ(validate(CommandId::showHideLibrary).title,
               std::optional<QString>(QStringLiteral("Hide Library")));
     controller->showHideLibrary();
     EXPECT_TRUE(controller->libraryIsCollapsed());
-    EXPECT_EQ(controller->validateUserInterfaceItem(QStringLiteral("showHideLibrary")).title,
+    EXPECT_EQ(validate(CommandId::showHideLibrary).title,
               std::optional<QString>(QStringLiteral("Show Library")));
     controller->showHideLibrary();
     EXPECT_EQ(split->dividerPosition(), 300);
@@ -96,11 +97,10 @@ TEST_F(MainWindowTest, LibraryPaneLimitsHideAndShow)
     // Locked: the divider cannot move and the command is disabled.
     controller->enableShowHideMenuItem(false);
     EXPECT_EQ(split->constrainedPosition(200), 300);
-    EXPECT_FALSE(controller->validateUserInterfaceItem(QStringLiteral("showHideLibrary")).enabled);
+    EXPECT_FALSE(validate(CommandId::showHideLibrary).enabled);
     controller->showHideLibrary();
     EXPECT_FALSE(controller->libraryIsCollapsed());
     controller->enableShowHideMenuItem(true);
-    EXPECT_FALSE(controller->validateUserInterfaceItem(QStringLiteral("somethingElse")).enabled);
 }
 
 TEST_F(MainWindowTest, ResizingTheWindowGoesToTheMovieArea)

@@ -5,10 +5,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/RegisteredDefaults.h"
 #include "platform/UserDefaults.h"
-#include "playback/PlaybackShortcuts.h"
-#include "shell/MainMenu.h"
 #include "shell/PreferencesDialog.h"
-#include "shell/ShortcutsHelpDialog.h"
 #include "support/TempHome.h"
 
 #include <QAction>
@@ -162,39 +159,3 @@ TEST_F(PreferencesTest, BundleFolderIsCheckedStoredForTheNextLaunchAndTheOldBund
     QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
-TEST(ShortcutsHelp, EveryKeyIsBoundOnceAndNoneClashesWithTheMenus)
-{
-    QMainWindow window;
-    MainMenu menu(&window);
-    QHash<QString, QString> taken; // key text → what uses it
-    for (QAction *a : window.findChildren<QAction *>())
-        for (const QKeySequence &k : a->shortcuts())
-            taken.insert(k.toString(), a->data().toString());
-    // The library tree hands the selection to a viewer with Ctrl+Left/Right.
-    taken.insert(QKeySequence(Qt::CTRL | Qt::Key_Left).toString(), "library");
-    taken.insert(QKeySequence(Qt::CTRL | Qt::Key_Right).toString(), "library");
-
-    QSet<QString> markerTags;
-    for (const PlaybackShortcuts::Entry &e : PlaybackShortcuts::bindings()) {
-        SCOPED_TRACE(e.action.toStdString());
-        ASSERT_FALSE(e.keys.isEmpty());
-        const QString key = e.keys.toString();
-        EXPECT_FALSE(taken.contains(key))
-            << key.toStdString() << " is taken by " << taken.value(key).toStdString();
-        taken.insert(key, e.action);
-        if (e.action.startsWith("addOrRemoveVideoMarker:"))
-            markerTags.insert(e.action.section(':', 1));
-    }
-    EXPECT_EQ(markerTags, (QSet<QString>{"1", "2", "3", "4", "5", "6", "7", "8", "9"}));
-
-    // The help page lists every row, digits folded into one.
-    ShortcutsHelpDialog help;
-    const auto rows = PlaybackShortcuts::helpRows();
-    ASSERT_EQ(help.table()->rowCount(), rows.size());
-    for (int i = 0; i < rows.size(); ++i) {
-        EXPECT_EQ(help.table()->item(i, 0)->text(), rows[i].keysText);
-        EXPECT_FALSE(help.table()->item(i, 1)->text().isEmpty());
-    }
-    if (!qEnvironmentVariableIsEmpty("MOVARA_SAVE_SCREENSHOTS"))
-        help.grab().save(qEnvironmentVariable("MOVARA_SAVE_SCREENSHOTS") + "/shortcuts.png");
-}

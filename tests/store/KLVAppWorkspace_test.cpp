@@ -1,7 +1,7 @@
 #include "platform/DefaultsKeys.h"
 #include "platform/UserDefaults.h"
 #include "store/KLVAppWorkspace.h"
-#include "store/Log.h"
+#include "platform/Log.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>

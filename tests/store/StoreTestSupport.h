@@ -2,7 +2,7 @@
 // Helpers shared by the store tests: a throw-away home with a data bundle,
 // stacks opened on it, raw SQLite access for fixtures, and reading the log.
 #include "store/KLVStoreStack.h"
-#include "store/Log.h"
+#include "platform/Log.h"
 #include "store/ManagedObject.h"
 #include "support/TempHome.h"
 

@@ -1,6 +1,7 @@
 #include "ScriptedRun.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -9,7 +10,28 @@ namespace movara::test {
 
 QString movaraProgramPath()
 {
+    return QStringLiteral(MOVARA_BINARY_DIR "/tests/movara-e2e");
+}
+
+QString shippedProgramPath()
+{
     return QStringLiteral(MOVARA_BINARY_DIR "/src/app/movara");
+}
+
+bool runningUnderCi()
+{
+    return qEnvironmentVariable("CI").compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+
+QString missingForEndToEnd(const QStringList &tools)
+{
+    QStringList missing;
+    if (!QFileInfo(movaraProgramPath()).isExecutable())
+        missing << QStringLiteral("the program is not built: %1").arg(movaraProgramPath());
+    for (const QString &tool : QStringList{QStringLiteral("xvfb-run")} + tools)
+        if (QStandardPaths::findExecutable(tool).isEmpty())
+            missing << QStringLiteral("%1 is not installed").arg(tool);
+    return missing.join(QStringLiteral("; "));
 }
 
 ScriptedRun runScriptUnderXvfb(const QString &scriptPath, const QStringList &files)

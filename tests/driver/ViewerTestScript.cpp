@@ -1,6 +1,6 @@
 #include "ViewerTestScript.h"
 
-#include "MovieAreaViewController.h"
+#include "playback/MovieAreaViewController.h"
 
 #include <QApplication>
 #include <QDateTime>

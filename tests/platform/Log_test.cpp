@@ -1,4 +1,4 @@
-#include "store/Log.h"
+#include "platform/Log.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>

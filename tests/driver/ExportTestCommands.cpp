@@ -1,17 +1,39 @@
 #include "ExportTestCommands.h"
 
-#include "CaptureArea.h"
-#include "ExportSavePanel.h"
-#include "ScreenshotExporter.h"
-#include "ScreenshotPrintView.h"
+#include "export/ExportDialogs.h"
+#include "export/ScreenshotExporter.h"
 #include "playback/MovieAreaViewController.h"
+#include "shell/MovieAreaCapture.h"
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPrinter>
 
+#include <memory>
+
 namespace movara {
+
+namespace {
+
+// The save and print dialogs answered with the script's path: a JPEG is
+// saved there, a print goes to a PDF file there.
+struct PathDialogs : ExportDialogs
+{
+    QString path;
+    QString chooseSavePath(QWidget *, const QString &, const QString &, const QString &) override
+    {
+        return path;
+    }
+    bool runPrintDialog(QPrinter &printer, QWidget *) override
+    {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        return true;
+    }
+};
+
+} // namespace
 
 ExportTestCommands::Outcome ExportTestCommands::run(MovieAreaViewController *area, QWidget *window,
                                                     const QStringList &words, QString *error)
@@ -25,25 +47,25 @@ ExportTestCommands::Outcome ExportTestCommands::run(MovieAreaViewController *are
         return Outcome::Failed;
     };
 
+    // Both outlive the window, as the deferred print needs.
+    static PathDialogs dialogs;
+    static std::unique_ptr<MovieAreaCapture> capture;
+    if (!capture)
+        capture = std::make_unique<MovieAreaCapture>(*area);
+    dialogs.path = path;
+
     if (cmd == QLatin1String("export-jpeg")) {
-        ExportSavePanel::setHook(
-            [path](QWidget *, const QString &, const QString &) { return path; });
-        if (!ScreenshotExporter::exportScreenshot(area, window))
+        if (!ScreenshotExporter::exportScreenshot(*capture, window, dialogs))
             return failed(QStringLiteral("no screenshot written to %1").arg(path));
         return Outcome::Done;
     }
     if (cmd == QLatin1String("print-pdf")) {
-        ScreenshotPrintView::setPrintDialogHook([path](QPrinter &printer, QWidget *) {
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(path);
-            return true;
-        });
         // Prints on the next turn of the event loop.
-        ScreenshotExporter::printDocument(area, window);
+        ScreenshotExporter::printDocument(*capture, window, dialogs);
         return Outcome::Done;
     }
     if (cmd == QLatin1String("capture-rect")) {
-        const QRect r = CaptureArea::recordingArea(*area);
+        const QRect r = capture->captureRect();
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly))
             return failed(QStringLiteral("cannot write %1").arg(path));

@@ -1,8 +1,10 @@
 #include "DrawingTestCommands.h"
 
-#include "KLVMoviePlayerViewController.h"
-#include "KLVMovieView.h"
-#include "MovieAreaViewController.h"
+#include "playback/KLVMoviePlayerViewController.h"
+#include "playback/KLVMovieView.h"
+#include "playback/DrawingToolSelection.h"
+#include "playback/MovieAreaViewController.h"
+#include "drawing/DrawingTools.h"
 #include "drawing/KLVShapeLayerAngle.h"
 #include "drawing/KLVShapeLayerLine.h"
 #include "drawing/KLVShapeLayerOval.h"
@@ -185,7 +187,7 @@ DrawingTestCommands::Outcome DrawingTestCommands::run(MovieAreaViewController *a
             *error = QStringLiteral("usage: tool 1..7");
             return Outcome::Failed;
         }
-        area->perform(QStringLiteral("setDrawingTool:%1").arg(id));
+        area->drawingToolSelection()->setDrawingToolFromTag(drawingtools::tagForToolId(id));
         return Outcome::Done;
     }
     if (command == QLatin1String("mouse")) {

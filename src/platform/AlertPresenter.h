@@ -1,14 +1,13 @@
 #pragma once
 // Modal alerts: message, informative text and buttons in order. The
-// application shows them with QMessageBox; tests install a recorder that
+// application hands one presenter to everything that shows alerts
+// (MessageBoxAlertPresenter in the window); tests pass a recorder that
 // answers with a chosen button.
 //
 // Threads: main thread only.
 
 #include <QString>
 #include <QStringList>
-
-class QWidget;
 
 namespace movara {
 
@@ -27,17 +26,8 @@ public:
     virtual ~AlertPresenter() = default;
     // Shows the alert and answers the index of the button pressed (0 = first).
     virtual int runModal(const Alert &alert) = 0;
-};
-
-class MessageBoxAlertPresenter : public AlertPresenter
-{
-public:
-    explicit MessageBoxAlertPresenter(QWidget *parentWindow = nullptr) : m_parent(parentWindow) {}
-    void setParentWindow(QWidget *parent) { m_parent = parent; }
-    int runModal(const Alert &alert) override;
-
-private:
-    QWidget *m_parent;
+    // The desktop's short warning sound, for a refused key or command.
+    virtual void beep() = 0;
 };
 
 } // namespace movara

@@ -1,9 +1,15 @@
-#include "AlertPresenter.h"
+#include "MessageBoxAlertPresenter.h"
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
 namespace movara {
+
+void MessageBoxAlertPresenter::beep()
+{
+    QApplication::beep();
+}
 
 int MessageBoxAlertPresenter::runModal(const Alert &alert)
 {

@@ -1,9 +1,8 @@
 #include "MarkerTestCommands.h"
 
-#include "KLVMoviePlayerViewController.h"
-#include "KLVMovieView.h"
-#include "MovieAreaViewController.h"
-#include "PlaybackShortcuts.h"
+#include "playback/KLVMoviePlayerViewController.h"
+#include "playback/KLVMovieView.h"
+#include "playback/MovieAreaViewController.h"
 
 #include <QApplication>
 #include <QFile>
