@@ -12,7 +12,7 @@ sources=(
   "$root/tests/fuzz/fuzz_open_and_step.cpp"
   "$root/src/media/MediaTime.cpp" "$root/src/media/FrameIndex.cpp" "$root/src/media/DecodedFrame.cpp"
   "$root/src/media/MediaAsset.cpp" "$root/src/media/VideoDecoder.cpp" "$root/src/media/FfmpegSupport.cpp"
-  "$root/src/media/MediaFileTypes.cpp" "$root/src/media/MediaTimeHelpers.cpp" "$root/src/store/Log.cpp"
+  "$root/src/media/MediaFileTypes.cpp" "$root/src/media/MediaTimeHelpers.cpp" "$root/src/platform/Log.cpp"
 )
 clang++-14 "${flags[@]}" "${sources[@]}" -o "$out/fuzz_open_and_step" \
   $(pkg-config --libs Qt6Core Qt6Gui libavformat libavcodec libavutil libswscale)
