@@ -7,6 +7,7 @@
 // in bench-media/ beside this program.
 
 #include "media/MediaAsset.h"
+#include "media/FrameCache.h"
 #include "media/Player.h"
 
 #include <QCoreApplication>
@@ -137,9 +138,18 @@ double peerDecodeFps(const QStringList &paths)
 // `settle`, playing starts once the viewers have finished their work after
 // opening (clips longer than their share of the budget then hold most frames
 // as compact copies), as when a clip has been open for a while.
+// The decoded frames of every player of this program, as the window shares
+// one cache between its viewers.
+FrameCache &sharedCache()
+{
+    static FrameCache cache;
+    return cache;
+}
+
 void playTogether(benchmark::State &state, const QStringList &paths, float rate,
                   bool settle = false)
 {
+    FrameCache &cache = sharedCache();
     for (const QString &path : paths) {
         if (path.isEmpty()) {
             state.SkipWithError("could not make the clip");
@@ -155,7 +165,7 @@ void playTogether(benchmark::State &state, const QStringList &paths, float rate,
     for (auto _ : state) {
         std::vector<std::unique_ptr<Player>> players;
         for (const QString &path : paths) {
-            auto player = std::make_unique<Player>(new PlayerItem(MediaAsset::open(path)));
+            auto player = std::make_unique<Player>(new PlayerItem(MediaAsset::open(path), cache));
             players.push_back(std::move(player));
         }
         const bool ready = spinUntil(

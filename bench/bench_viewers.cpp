@@ -10,6 +10,11 @@
 // Built only when the program links the viewers (movara::playback and Qt
 // Widgets); otherwise it says so and exits.
 #if __has_include(<QWidget>)
+#include "media/FrameCache.h"
+#include "platform/AlertPresenter.h"
+#include "platform/CommandDispatcher.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
 #include "playback/KLVMovieView.h"
 
 #include <QApplication>
@@ -82,9 +87,27 @@ bool waitFor(const std::function<bool()> &done, int timeoutMs)
     return true;
 }
 
+// What the window hands its viewers: one centre, the user's settings, one
+// frame cache shared by every view of this program.
+struct SilentAlerts : AlertPresenter
+{
+    int runModal(const Alert &) override { return 0; }
+    void beep() override {}
+};
+
+AppServices &viewerServices()
+{
+    static NotificationCenter center;
+    static CommandDispatcher commands;
+    static SilentAlerts alerts;
+    static FrameCache frameCache;
+    static AppServices services{center, UserDefaults::standard(), commands, alerts, frameCache};
+    return services;
+}
+
 std::unique_ptr<KLVMovieView> openView(const QString &path, QSize size)
 {
-    auto view = std::make_unique<KLVMovieView>();
+    auto view = std::make_unique<KLVMovieView>(viewerServices());
     view->setAttribute(Qt::WA_DontShowOnScreen);
     view->resize(size);
     view->show();

@@ -14,9 +14,4 @@ DegreeOptions DegreeOptions::fromDefaults(const UserDefaults &defaults)
     return options;
 }
 
-DegreeOptions DegreeOptions::fromStandardDefaults()
-{
-    return fromDefaults(UserDefaults::standard());
-}
-
 } // namespace movara

@@ -18,9 +18,8 @@ struct DegreeOptions
     // A line's number keeps its sign ("ShowDegreeNegativeAmountsUserDefault").
     bool negativeAmounts = false;
 
+    // Main thread only.
     static DegreeOptions fromDefaults(const UserDefaults &defaults);
-    // Reads UserDefaults::standard(); main thread only.
-    static DegreeOptions fromStandardDefaults();
 };
 
 // Where a shape reads the preferences each time it builds a label.

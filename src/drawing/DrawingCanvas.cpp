@@ -21,6 +21,8 @@ KLVShapeLayer *DrawingCanvas::addShape(std::unique_ptr<KLVShapeLayer> shape)
     if (!shape)
         return nullptr;
     shape->setBounds(m_bounds);
+    if (m_degreeOptions)
+        shape->setDegreeOptionsSource(m_degreeOptions);
     m_shapes.push_back(std::move(shape));
     return m_shapes.back().get();
 }

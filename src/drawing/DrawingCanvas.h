@@ -12,6 +12,8 @@
 #include <QStringList>
 
 #include <memory>
+#include "DegreeOptions.h"
+
 #include <vector>
 
 class QPainter;
@@ -25,9 +27,12 @@ public:
     QSizeF bounds() const { return m_bounds; }
     void setBounds(const QSizeF &bounds);
 
-    // Adds a shape on top, laid out on this canvas. Answers the shape, which
-    // the canvas owns; nullptr when given none.
+    // Adds a shape on top, laid out on this canvas and reading its degree
+    // preferences from the canvas's source. Answers the shape, which the
+    // canvas owns; nullptr when given none.
     KLVShapeLayer *addShape(std::unique_ptr<KLVShapeLayer> shape);
+    // Where the shapes added from now on read the degree preferences.
+    void setDegreeOptionsSource(DegreeOptionsSource source) { m_degreeOptions = std::move(source); }
     const std::vector<std::unique_ptr<KLVShapeLayer>> &shapes() const { return m_shapes; }
     bool isEmpty() const { return m_shapes.empty(); }
 
@@ -54,6 +59,7 @@ public:
 
 private:
     QSizeF m_bounds;
+    DegreeOptionsSource m_degreeOptions;
     std::vector<std::unique_ptr<KLVShapeLayer>> m_shapes;
 };
 

@@ -22,7 +22,7 @@ void KLVShapeLayer::setDegreeOptionsSource(DegreeOptionsSource source)
 
 DegreeOptions KLVShapeLayer::degreeOptions() const
 {
-    return m_degreeOptions ? m_degreeOptions() : DegreeOptions::fromStandardDefaults();
+    return m_degreeOptions ? m_degreeOptions() : DegreeOptions{};
 }
 
 void KLVShapeLayer::startDrawingAtPoint(const QPointF &p)

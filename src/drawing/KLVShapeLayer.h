@@ -90,7 +90,8 @@ public:
         ++m_revision;
     }
 
-    // Where the degree preferences are read from; UserDefaults::standard() unless set.
+    // Where the degree preferences are read from (the canvas sets it); all
+    // off until set.
     void setDegreeOptionsSource(DegreeOptionsSource source);
     DegreeOptions degreeOptions() const;
 

@@ -9,12 +9,6 @@ FrameCache::FrameCache(size_t budgetBytes) : m_budget(budgetBytes)
 {
 }
 
-FrameCache &FrameCache::shared()
-{
-    static FrameCache cache;
-    return cache;
-}
-
 uint64_t FrameCache::newSourceId()
 {
     static std::atomic<uint64_t> next{1};

@@ -38,9 +38,6 @@ public:
 
     explicit FrameCache(size_t budgetBytes = kDefaultBudgetBytes);
 
-    // The process-wide cache the viewers share.
-    static FrameCache &shared();
-
     // A fresh id for a new source (never reused in this process).
     static uint64_t newSourceId();
 

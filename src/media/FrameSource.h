@@ -52,8 +52,8 @@ class FrameSource : public QObject
 public:
     // Starts the worker and asks for the first frame. The cache must outlive
     // the source.
-    explicit FrameSource(MediaAssetPtr asset, FrameCache *cache = &FrameCache::shared(),
-                         QObject *parent = nullptr);
+    // `cache` is shared with other sources and must outlive this one.
+    FrameSource(MediaAssetPtr asset, FrameCache *cache, QObject *parent = nullptr);
     ~FrameSource() override;
 
     const MediaAsset &asset() const { return *m_asset; }

@@ -5,7 +5,7 @@
 
 namespace movara {
 
-PlayerItem::PlayerItem(MediaAssetPtr asset, QObject *parent)
+PlayerItem::PlayerItem(MediaAssetPtr asset, FrameCache &cache, QObject *parent)
     : QObject(parent), m_asset(std::move(asset))
 {
     if (!m_asset || !m_asset->isPlayable()) {
@@ -16,7 +16,7 @@ PlayerItem::PlayerItem(MediaAssetPtr asset, QObject *parent)
         QTimer::singleShot(0, this, [this, reason] { fail(reason); });
         return;
     }
-    m_source = new FrameSource(m_asset, &FrameCache::shared(), this);
+    m_source = new FrameSource(m_asset, &cache, this);
     connect(m_source, &FrameSource::frameReady, this, [this] {
         if (m_status != Status::Unknown)
             return;

@@ -18,6 +18,8 @@
 
 namespace movara {
 
+class FrameCache;
+
 class PlayerItem : public QObject
 {
     Q_OBJECT
@@ -25,7 +27,8 @@ public:
     enum class Status { Unknown, ReadyToPlay, Failed };
     Q_ENUM(Status)
 
-    explicit PlayerItem(MediaAssetPtr asset, QObject *parent = nullptr);
+    // The item's frames are kept in `cache`, which must outlive it.
+    PlayerItem(MediaAssetPtr asset, FrameCache &cache, QObject *parent = nullptr);
     ~PlayerItem() override;
 
     Status status() const { return m_status; }

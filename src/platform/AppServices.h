@@ -8,6 +8,7 @@ namespace movara {
 
 class AlertPresenter;
 class CommandDispatcher;
+class FrameCache; // the media engine's decoded frames, shared by the viewers
 class NotificationCenter;
 class UserDefaults;
 
@@ -17,6 +18,7 @@ struct AppServices
     UserDefaults &defaults;
     CommandDispatcher &commands;
     AlertPresenter &alerts;
+    FrameCache &frameCache;
 };
 
 } // namespace movara

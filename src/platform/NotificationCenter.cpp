@@ -7,12 +7,6 @@
 
 namespace movara {
 
-NotificationCenter &NotificationCenter::defaultCenter()
-{
-    static NotificationCenter center;
-    return center;
-}
-
 NotificationCenter::Token NotificationCenter::addObserver(QObject *owner, const QString &name,
                                                           Handler handler,
                                                           const QVariant &objectFilter)

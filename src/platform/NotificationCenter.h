@@ -1,5 +1,5 @@
 #pragma once
-// A process-wide notification centre: observers register for a name (and
+// A notification centre: observers register for a name (and
 // optionally one sending object) and are called when a notification of that
 // name is posted.
 //
@@ -33,11 +33,9 @@ public:
     using Handler = std::function<void(const Notification &)>;
     using Token = quint64;
 
+    // The application object makes the one centre of the program and hands
+    // it to everything that posts or observes; tests make their own.
     NotificationCenter() = default;
-
-    // The centre everything in the application posts to. Tests that need
-    // isolation create their own instance.
-    static NotificationCenter &defaultCenter();
 
     // Registers a handler. An empty objectFilter matches every sender;
     // otherwise only notifications whose object equals it are delivered.

@@ -13,8 +13,9 @@ namespace movara {
 
 namespace dt = drawingtools;
 
-DrawingToolSelection::DrawingToolSelection(DrawingToolbox *toolbox, QObject *parent)
-    : QObject(parent), m_toolbox(toolbox)
+DrawingToolSelection::DrawingToolSelection(DrawingToolbox *toolbox,
+                                           const AppServices &services, QObject *parent)
+    : QObject(parent), m_services(services), m_toolbox(toolbox)
 {
     if (!toolbox)
         return;
@@ -70,10 +71,10 @@ void DrawingToolSelection::setDrawingToolFromId(int identifier)
     const QString name = dt::toolName(identifier);
     if (m_toolbox)
         m_toolbox->toolPicker()->setSelectedSegment(identifier - 1);
-    UserDefaults &defaults = UserDefaults::standard();
+    UserDefaults &defaults = m_services.defaults;
     defaults.setValue(defaults::kSelectedToolboxTool, identifier);
     defaults.synchronize();
-    NotificationCenter::defaultCenter().post(dt::kDrawingToolChanged, {},
+    m_services.center.post(dt::kDrawingToolChanged, {},
                                              {{dt::kToolIdentifierKey, name}});
 }
 
@@ -84,13 +85,13 @@ void DrawingToolSelection::setLineThicknessFromId(int identifier)
     const QString name = dt::thicknessName(identifier);
     if (m_toolbox)
         m_toolbox->thicknessPicker()->setSelectedSegment(identifier - 1);
-    UserDefaults &defaults = UserDefaults::standard();
+    UserDefaults &defaults = m_services.defaults;
     defaults.setValue(defaults::kSelectedLineWidth, identifier);
     defaults.synchronize();
     QVariantMap info{{dt::kLineThicknessKey, width}};
     if (!name.isEmpty())
         info.insert(dt::kLineThicknessNameKey, name);
-    NotificationCenter::defaultCenter().post(dt::kLineThicknessChanged, {}, info);
+    m_services.center.post(dt::kLineThicknessChanged, {}, info);
 }
 
 void DrawingToolSelection::setLineColorFromId(int identifier, bool openColorPanel)
@@ -99,7 +100,7 @@ void DrawingToolSelection::setLineColorFromId(int identifier, bool openColorPane
         if (openColorPanel) {
             QColorDialog *panel = colorPanel();
             panel->setCurrentColor(
-                DrawingSettings::load().drawingColor(0, UserDefaults::standard()));
+                DrawingSettings::load().drawingColor(0, m_services.defaults));
             panel->show();
             panel->raise();
             panel->activateWindow();
@@ -116,26 +117,26 @@ void DrawingToolSelection::setLineColorFromId(int identifier, bool openColorPane
             m_toolbox->colorPicker()->setSelectedSegment(identifier - 1);
         }
     }
-    UserDefaults &defaults = UserDefaults::standard();
+    UserDefaults &defaults = m_services.defaults;
     defaults.setValue(defaults::kSelectedLineColor, identifier);
     defaults.synchronize();
     QVariantMap info{{dt::kLineColorIDKey, identifier}};
     const QString name = dt::colorName(identifier);
     if (!name.isEmpty())
         info.insert(dt::kLineColorNameKey, name);
-    NotificationCenter::defaultCenter().post(dt::kLineColorChanged, {}, info);
+    m_services.center.post(dt::kLineColorChanged, {}, info);
 }
 
 void DrawingToolSelection::changeColor(const QColor &color)
 {
     if (!color.isValid())
         return;
-    UserDefaults::standard().setValue(defaults::kColorWellColor, color.toRgb());
-    UserDefaults::standard().synchronize();
+    m_services.defaults.setValue(defaults::kColorWellColor, color.toRgb());
+    m_services.defaults.synchronize();
     if (m_toolbox)
         m_toolbox->updateCustomColorSwatch();
     if (m_customSelected)
-        NotificationCenter::defaultCenter().post(dt::kLineColorChanged, {},
+        m_services.center.post(dt::kLineColorChanged, {},
                                                  {{dt::kLineColorIDKey, 0}});
 }
 

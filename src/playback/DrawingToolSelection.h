@@ -18,6 +18,8 @@
 
 class QColorDialog;
 
+#include "platform/AppServices.h"
+
 namespace movara {
 
 class DrawingToolbox;
@@ -26,8 +28,10 @@ class DrawingToolSelection : public QObject
 {
     Q_OBJECT
 public:
-    // The toolbox may be null (then nothing is shown).
-    explicit DrawingToolSelection(DrawingToolbox *toolbox, QObject *parent = nullptr);
+    // The toolbox may be null (then nothing is shown). The choice is stored
+    // in and announced through `services`.
+    DrawingToolSelection(DrawingToolbox *toolbox, const AppServices &services,
+                         QObject *parent = nullptr);
 
     // From the toolbox's segments (index 0 = identifier 1).
     void setDrawingToolFromSegment(int index);
@@ -53,6 +57,7 @@ public:
     QColorDialog *colorPanel();
 
 private:
+    AppServices m_services;
     QPointer<DrawingToolbox> m_toolbox;
     QPointer<QColorDialog> m_colorPanel;
     // The custom colour is in use (the custom swatch is selected).

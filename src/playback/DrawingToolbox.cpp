@@ -25,8 +25,8 @@ QFrame *separator(QWidget *parent)
 
 } // namespace
 
-DrawingToolbox::DrawingToolbox(QWidget *parent)
-    : QWidget(parent), m_tools(new SegmentedControl(dt::kToolCount, this)),
+DrawingToolbox::DrawingToolbox(UserDefaults &defaults, QWidget *parent)
+    : QWidget(parent), m_defaults(defaults), m_tools(new SegmentedControl(dt::kToolCount, this)),
       m_thickness(new SegmentedControl(dt::kThicknessCount, this)),
       m_colors(new SegmentedControl(dt::kPresetColorCount, this)),
       m_custom(new SegmentedControl(1, this))
@@ -80,7 +80,7 @@ void DrawingToolbox::setHideCustomColorButton(bool hide)
 
 void DrawingToolbox::updateCustomColorSwatch()
 {
-    const QColor custom = DrawingSettings::load().drawingColor(0, UserDefaults::standard());
+    const QColor custom = DrawingSettings::load().drawingColor(0, m_defaults);
     m_custom->setSegmentIcon(0, ToolboxIcons::colorSwatch(custom, 1.0, palette()));
 }
 

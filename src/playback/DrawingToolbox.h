@@ -12,11 +12,14 @@
 
 namespace movara {
 
+class UserDefaults;
+
 class DrawingToolbox : public QWidget
 {
     Q_OBJECT
 public:
-    explicit DrawingToolbox(QWidget *parent = nullptr);
+    // The custom colour's swatch comes from `defaults`, which outlive the toolbox.
+    explicit DrawingToolbox(UserDefaults &defaults, QWidget *parent = nullptr);
 
     SegmentedControl *toolPicker() const { return m_tools; }
     SegmentedControl *thicknessPicker() const { return m_thickness; }
@@ -36,6 +39,7 @@ protected:
 private:
     void updateIcons();
 
+    UserDefaults &m_defaults;
     SegmentedControl *m_tools;
     SegmentedControl *m_thickness;
     SegmentedControl *m_colors;

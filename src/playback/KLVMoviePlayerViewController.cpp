@@ -106,7 +106,7 @@ void KLVMoviePlayerViewController::buildView()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    m_movieView = new KLVMovieView(m_view);
+    m_movieView = new KLVMovieView(m_services, m_view);
     m_movieView->setDelegate(this);
     m_movieView->installEventFilter(this);
     column->addWidget(m_movieView, 1);

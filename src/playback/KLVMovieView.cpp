@@ -1,5 +1,7 @@
 #include "KLVMovieView.h"
 
+#include "drawing/DegreeOptions.h"
+
 #include "KLVDrawnItemStack.h"
 #include "PlaybackNotifications.h"
 #include "media/MediaFileTypes.h"
@@ -75,8 +77,12 @@ QString pathFromDroppedString(QString text)
 }
 } // namespace
 
-KLVMovieView::KLVMovieView(QWidget *parent) : QWidget(parent)
+KLVMovieView::KLVMovieView(const AppServices &services, QWidget *parent)
+    : QWidget(parent), m_services(services)
 {
+    // Degree labels follow this application's preferences.
+    m_canvas.setDegreeOptionsSource(
+        [&defaults = m_services.defaults] { return DegreeOptions::fromDefaults(defaults); });
     setObjectName(QStringLiteral("KLVMovieView"));
     setAcceptDrops(true);
     setMouseTracking(true);
@@ -87,7 +93,7 @@ KLVMovieView::KLVMovieView(QWidget *parent) : QWidget(parent)
     m_playbackTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_playbackTimer, &QTimer::timeout, this, &KLVMovieView::updateMovieCurrentTime);
 
-    auto &centre = NotificationCenter::defaultCenter();
+    NotificationCenter &centre = m_services.center;
     centre.addObserver(this, nn::kRemoveMovieFromPlayer,
                        [this](const Notification &n) { removeMovieIfLoaded(n); });
     centre.addObserver(this, nn::kVideoWasTrimmed,
@@ -97,7 +103,7 @@ KLVMovieView::KLVMovieView(QWidget *parent) : QWidget(parent)
 
 KLVMovieView::~KLVMovieView()
 {
-    NotificationCenter::defaultCenter().removeObserver(this);
+    m_services.center.removeObserver(this);
     resetPlayerState();
     removeScratchFile();
 }
@@ -157,7 +163,7 @@ int KLVMovieView::loadMovieAtURL(const QUrl &url, bool clearStack)
 
     // Asked once here: validation asks often and the answer cannot change.
     m_contentIsImage = asset->isImage() || MediaFileTypes::isImageFile(url);
-    m_player = std::make_unique<ViewerPlayer>(std::move(asset));
+    m_player = std::make_unique<ViewerPlayer>(std::move(asset), m_services.frameCache);
     m_movieURL = url;
     connect(m_player.get(), &ViewerPlayer::statusChanged, this,
             &KLVMovieView::handlePlayerItemStateChanged);
@@ -184,7 +190,7 @@ void KLVMovieView::handlePlayerItemStateChanged(int status)
         Notification n{nn::kMovieDidLoadIntoPlayer, QVariant::fromValue<QObject *>(this), {}};
         if (m_delegate)
             m_delegate->movieDidLoadIntoPlayer(n);
-        NotificationCenter::defaultCenter().post(n.name, n.object);
+        m_services.center.post(n.name, n.object);
         if (m_delegate)
             m_delegate->movieDidPlayPause(movieIsPlaying());
     } else if (status == ViewerPlayer::Failed) {
@@ -233,7 +239,7 @@ void KLVMovieView::clearMovie()
     Notification n{nn::kMovieDidUnloadFromPlayer, {}, {}};
     if (m_delegate)
         m_delegate->movieDidUnloadFromPlayer(n);
-    NotificationCenter::defaultCenter().post(n.name);
+    m_services.center.post(n.name);
 }
 
 void KLVMovieView::startPlaybackTimer()
@@ -322,7 +328,7 @@ void KLVMovieView::updateMovieCurrentTime()
     Notification n{nn::kPlayheadSliderDidChangeValue, m_player->progress(), {}};
     if (m_delegate)
         m_delegate->playheadSliderDidChangeValue(n);
-    NotificationCenter::defaultCenter().post(n.name, n.object);
+    m_services.center.post(n.name, n.object);
     if (m_delegate)
         m_delegate->movieDidPlayPause(movieIsPlaying());
 }
@@ -555,7 +561,7 @@ bool KLVMovieView::performDrop(const QMimeData *mime, bool sourceAllowsCopy)
             }
             if (m_delegate)
                 m_delegate->movieViewDidChangeVideo(m_video);
-            NotificationCenter::defaultCenter().post(nn::kMovieViewDidLoadMovieFromDrag,
+            m_services.center.post(nn::kMovieViewDidLoadMovieFromDrag,
                                                      QVariant::fromValue<QObject *>(this));
             return true;
         }

@@ -21,6 +21,7 @@
 #include "ViewerPlayer.h"
 #include "drawing/DrawingCanvas.h"
 #include "drawing/DrawingGesture.h"
+#include "platform/AppServices.h"
 
 #include <QImage>
 #include <QPointer>
@@ -40,7 +41,7 @@ class KLVMovieView : public QWidget
 {
     Q_OBJECT
 public:
-    explicit KLVMovieView(QWidget *parent = nullptr);
+    explicit KLVMovieView(const AppServices &services, QWidget *parent = nullptr);
     ~KLVMovieView() override;
 
     void setDelegate(KLVMovieViewDelegate *delegate) { m_delegate = delegate; }
@@ -188,6 +189,7 @@ private:
     QPointF m_scrollOffset;
     ViewerLayout::Result m_layout;
     QTransform m_transform;
+    AppServices m_services;
     DrawingCanvas m_canvas;
     QString m_hintLetter;
     bool m_hintShown = true;

@@ -42,7 +42,7 @@ void KLVMovieView::observeDrawingSettings()
     applyLineColor(settings.lineColor(kRedColor));
     setActiveTool(m_activeTool);
 
-    auto &centre = NotificationCenter::defaultCenter();
+    NotificationCenter &centre = m_services.center;
     centre.addObserver(this, dt::kDrawingToolChanged,
                        [this](const Notification &n) { changeDrawingTool(n); });
     centre.addObserver(this, dt::kLineColorChanged,
@@ -83,7 +83,7 @@ void KLVMovieView::changeLineColor(const Notification &n)
     const qint64 id = n.userInfo.value(dt::kLineColorIDKey).toLongLong(&ok);
     if (!ok)
         return;
-    applyLineColor(DrawingSettings::load().drawingColor(id, UserDefaults::standard()));
+    applyLineColor(DrawingSettings::load().drawingColor(id, m_services.defaults));
 }
 
 void KLVMovieView::applyLineColor(const QColor &color)
@@ -93,7 +93,7 @@ void KLVMovieView::applyLineColor(const QColor &color)
     m_drawingLineColor = color.toRgb();
     m_shadowColor = KLVGeometry::contrastingShadowColor(
                         m_drawingLineColor,
-                        UserDefaults::standard().doubleForKey(defaults::kShadowTriggerValue))
+                        m_services.defaults.doubleForKey(defaults::kShadowTriggerValue))
                         .toRgb();
 }
 
@@ -151,7 +151,7 @@ void KLVMovieView::mousePressEvent(QMouseEvent *event)
     emit activated();
     if (!hasContent() || event->button() != Qt::LeftButton)
         return;
-    NotificationCenter::defaultCenter().postOnMainQueue(nn::kMovieViewWasActivated,
+    m_services.center.postOnMainQueue(nn::kMovieViewWasActivated,
                                                         QVariant::fromValue<QObject *>(this));
     const QPointF v = event->position();
     const auto tool = static_cast<DrawingTool>(m_activeTool);

@@ -139,9 +139,9 @@ MovieAreaViewController::MovieAreaViewController(const AppServices &services, QO
     auto *column = new QVBoxLayout(m_view);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_toolbox = new DrawingToolbox(m_view);
+    m_toolbox = new DrawingToolbox(m_services.defaults, m_view);
     column->addWidget(m_toolbox);
-    m_toolSelection = new DrawingToolSelection(m_toolbox, this);
+    m_toolSelection = new DrawingToolSelection(m_toolbox, services, this);
     m_split = new KLVSplitView(m_view);
     column->addWidget(m_split, 1);
 

@@ -19,12 +19,12 @@ bool ViewerPlayer::canPlay(const MediaAsset &asset)
            asset.duration() > MediaTime::zero();
 }
 
-ViewerPlayer::ViewerPlayer(MediaAssetPtr asset, QObject *parent)
+ViewerPlayer::ViewerPlayer(MediaAssetPtr asset, FrameCache &cache, QObject *parent)
     : QObject(parent), m_asset(std::move(asset))
 {
     m_duration = m_asset->duration().isValid() ? m_asset->duration() : MediaTime::zero();
     if (m_asset->isPlayable() && m_asset->videoTrack()) {
-        auto *item = new PlayerItem(m_asset);
+        auto *item = new PlayerItem(m_asset, cache);
         m_source = item->frameSource();
         m_engine = std::make_unique<Player>(item);
         connect(item, &PlayerItem::statusChanged, this, [this](PlayerItem::Status s) {

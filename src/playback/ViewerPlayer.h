@@ -24,13 +24,17 @@
 
 namespace movara {
 
+class FrameCache;
+
 class ViewerPlayer : public QObject
 {
     Q_OBJECT
 public:
     enum Status { Unknown = 0, ReadyToPlay = 1, Failed = 2 };
 
-    explicit ViewerPlayer(MediaAssetPtr asset, QObject *parent = nullptr);
+    // Frames are kept in `cache`, shared with the other viewers; it must
+    // outlive the player.
+    ViewerPlayer(MediaAssetPtr asset, FrameCache &cache, QObject *parent = nullptr);
     ~ViewerPlayer() override;
 
     // Whether a viewer can show the asset: it has pictures to decode, or it

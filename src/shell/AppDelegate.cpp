@@ -49,9 +49,9 @@ const QString kEndedTerminationSensitive =
 } // namespace
 
 AppDelegate::AppDelegate(UserDefaults &defaults, AlertPresenter &alerts, NotificationCenter &center,
-                         QObject *parent)
+                         FrameCache &frameCache, QObject *parent)
     : QObject(parent), m_defaults(defaults), m_alerts(alerts), m_center(center),
-      m_services{center, defaults, m_commands, alerts},
+      m_frameCache(frameCache), m_services{center, defaults, m_commands, alerts, frameCache},
       m_workspace(std::make_unique<KLVAppWorkspace>(defaults))
 {
     m_storeStack =
@@ -82,7 +82,7 @@ std::optional<int> AppDelegate::launch()
     // always has a group of pictures to work with.
     const qint64 cacheMegabytes =
         std::max<qint64>(64, m_defaults.integerForKey(defaults::kFrameCacheMegabytes));
-    FrameCache::shared().setBudget(size_t(cacheMegabytes) << 20);
+    m_frameCache.setBudget(size_t(cacheMegabytes) << 20);
 
     createMainWindow();
     if (!managedObjectContext() && m_storeStack->storeLoadFailed()) {
@@ -341,7 +341,7 @@ void AppDelegate::showLogFiles()
 
 void AppDelegate::showPreferences()
 {
-    PreferencesDialog dialog(m_storeStack->bundlePath(), &m_defaults, &m_center,
+    PreferencesDialog dialog(m_storeStack->bundlePath(), m_defaults, m_center,
                              m_mainWindowController ? m_mainWindowController->window() : nullptr);
     dialog.exec();
 }

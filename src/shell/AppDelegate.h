@@ -27,15 +27,17 @@ class KLVAppWorkspace;
 class KLVCoreDataManager;
 class KLVStoreStack;
 class ManagedObjectContext;
+class FrameCache;
 class UserDefaults;
 
 class AppDelegate : public QObject
 {
     Q_OBJECT
 public:
-    AppDelegate(UserDefaults &defaults, AlertPresenter &alerts,
-                NotificationCenter &center = NotificationCenter::defaultCenter(),
-                QObject *parent = nullptr);
+    // The services are the application object's and outlive the delegate;
+    // the delegate hands them on to the window and its viewers.
+    AppDelegate(UserDefaults &defaults, AlertPresenter &alerts, NotificationCenter &center,
+                FrameCache &frameCache, QObject *parent = nullptr);
     ~AppDelegate() override;
 
     // Runs the launch steps in order. Answers an exit status when the program
@@ -95,6 +97,7 @@ private:
     UserDefaults &m_defaults;
     AlertPresenter &m_alerts;
     NotificationCenter &m_center;
+    FrameCache &m_frameCache;
     CommandDispatcher m_commands;
     AppServices m_services;
     std::unique_ptr<KLVAppWorkspace> m_workspace;

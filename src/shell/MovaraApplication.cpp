@@ -2,6 +2,7 @@
 
 #include "MessageBoxAlertPresenter.h"
 #include "AppDelegate.h"
+#include "media/FrameCache.h"
 #include "platform/NotificationCenter.h"
 #include "platform/TerminationSignals.h"
 #include "platform/UserDefaults.h"
@@ -53,8 +54,11 @@ MovaraApplication::MovaraApplication(int &argc, char **argv) : m_app(argc, argv)
         m_alerts = std::make_unique<PrintingAlertPresenter>();
     else
         m_alerts = std::make_unique<MessageBoxAlertPresenter>();
-    m_delegate = std::make_unique<AppDelegate>(UserDefaults::standard(), *m_alerts,
-                                               NotificationCenter::defaultCenter());
+    m_center = std::make_unique<NotificationCenter>();
+    m_frameCache = std::make_unique<FrameCache>();
+    // The settings file of this user; the library's workspace reads it too.
+    m_delegate = std::make_unique<AppDelegate>(UserDefaults::standard(), *m_alerts, *m_center,
+                                               *m_frameCache);
 
     // A logout, `kill` or Ctrl+C quits through the same path as the menu,
     // without asking anything, so the library is saved.
@@ -71,6 +75,9 @@ MovaraApplication::~MovaraApplication()
 {
     m_terminationSignals.reset();
     m_delegate.reset();
+    m_alerts.reset();
+    m_frameCache.reset();
+    m_center.reset();
 }
 
 std::optional<int> MovaraApplication::launch()

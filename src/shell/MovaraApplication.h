@@ -15,6 +15,8 @@ namespace movara {
 
 class AppDelegate;
 class AlertPresenter;
+class FrameCache;
+class NotificationCenter;
 class TerminationSignals;
 
 class MovaraApplication
@@ -33,6 +35,9 @@ public:
 
 private:
     QApplication m_app;
+    // The services every part of the window is handed; they outlive it.
+    std::unique_ptr<NotificationCenter> m_center;
+    std::unique_ptr<FrameCache> m_frameCache;
     std::unique_ptr<AlertPresenter> m_alerts;
     std::unique_ptr<AppDelegate> m_delegate;
     std::unique_ptr<TerminationSignals> m_terminationSignals;

@@ -46,10 +46,9 @@ QStringList PreferencesDialog::booleanKeys()
             kShowLineDegrees,       kShowDegreesToNearestAxis, kShowDegreeNegativeAmounts};
 }
 
-PreferencesDialog::PreferencesDialog(const QString &currentBundlePath, UserDefaults *defaults,
-                                     NotificationCenter *center, QWidget *parent)
-    : QDialog(parent), m_defaults(defaults ? *defaults : UserDefaults::standard()),
-      m_center(center ? *center : NotificationCenter::defaultCenter()),
+PreferencesDialog::PreferencesDialog(const QString &currentBundlePath, UserDefaults &defaults,
+                                     NotificationCenter &center, QWidget *parent)
+    : QDialog(parent), m_defaults(defaults), m_center(center),
       m_currentBundlePath(currentBundlePath)
 {
     using namespace defaults;

@@ -39,10 +39,10 @@ public:
     static inline const QString kValueUserInfoKey = QStringLiteral("Value");
 
     // `currentBundlePath` is the data bundle in use now (shown for reference;
-    // empty when unknown). Null defaults/center mean the standard ones.
-    explicit PreferencesDialog(const QString &currentBundlePath = {},
-                               UserDefaults *defaults = nullptr,
-                               NotificationCenter *center = nullptr, QWidget *parent = nullptr);
+    // empty when unknown). Changes are stored in `defaults` and announced
+    // through `center`.
+    PreferencesDialog(const QString &currentBundlePath, UserDefaults &defaults,
+                      NotificationCenter &center, QWidget *parent = nullptr);
 
     // The boolean preferences the dialog switches, in the order shown.
     static QStringList booleanKeys();

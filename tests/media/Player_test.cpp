@@ -1,3 +1,4 @@
+#include "media/FrameCache.h"
 #include "media/Player.h"
 #include "media/PresentationClock.h"
 #include "support/MediaFixtures.h"
@@ -38,6 +39,7 @@ template <typename Predicate> bool spinUntil(Predicate done)
 
 struct Harness
 {
+    FrameCache cache;
     ManualClock clock;
     Player player;
     int shown = -1;
@@ -51,7 +53,7 @@ struct Harness
                          [this](int index, const MediaTime &) { shown = index; });
         QObject::connect(&player, &Player::playedToEnd, [this] { ++ends; });
         QObject::connect(&player, &Player::rateChanged, [this](float r) { rates << r; });
-        player.replaceCurrentItem(new PlayerItem(MediaAsset::open(path)));
+        player.replaceCurrentItem(new PlayerItem(MediaAsset::open(path), cache));
     }
     bool ready()
     {
@@ -72,8 +74,9 @@ struct Harness
 
 TEST(PlayerItem, BecomesReadyOrFailsAfterTheConstructorReturns)
 {
-    PlayerItem good(MediaAsset::open(test::fixturePath(test::Fixture::H264BFrames)));
-    PlayerItem bad(MediaAsset::open(test::fixturePath(test::Fixture::Garbage)));
+    FrameCache cache;
+    PlayerItem good(MediaAsset::open(test::fixturePath(test::Fixture::H264BFrames)), cache);
+    PlayerItem bad(MediaAsset::open(test::fixturePath(test::Fixture::Garbage)), cache);
     EXPECT_EQ(good.status(), PlayerItem::Status::Unknown);
     EXPECT_EQ(bad.status(), PlayerItem::Status::Unknown);
     ASSERT_TRUE(spinUntil([&] {

@@ -246,7 +246,7 @@ TEST_F(DrawingTest, EmptyViewersDrawNothingAndChangesMidGestureEndItCleanly)
 {
     QCoreApplication::processEvents(); // announcements still queued from earlier tests
     int activations = 0;
-    NotificationCenter::defaultCenter().addObserver(
+    test.center.addObserver(
         area->view(), QStringLiteral("MovieViewWasActivatedNotification"),
         [&](const Notification &) { ++activations; });
     // The Tools menu is off while both viewers are empty; the toolbox's
@@ -307,7 +307,7 @@ TEST_F(DrawingTest, TheToolboxWaitsForAMovieAndItsChoiceIsSharedStoredAndAnnounc
     EXPECT_TRUE(toolbox->toolboxItemsEnabled());
 
     QVariantMap announced;
-    NotificationCenter::defaultCenter().addObserver(
+    test.center.addObserver(
         area->view(), dt::kLineThicknessChanged,
         [&](const Notification &n) { announced = n.userInfo; });
     QTest::mouseClick(toolbox->thicknessPicker()->button(2), Qt::LeftButton);

@@ -3,6 +3,7 @@
 #include "ViewerTestSupport.h"
 #include "platform/UserDefaults.h"
 #include "support/TempHome.h"
+#include "support/TestServices.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,7 +32,10 @@ protected:
                waitSettled(view);
     }
     TempHome home;
-    KLVMovieView view;
+    UserDefaults defaults{
+        std::make_unique<QSettings>(home.filePath(QStringLiteral("d.ini")), QSettings::IniFormat)};
+    TestServices test;
+    KLVMovieView view{test.services(defaults)};
 };
 
 struct RecordingDelegate : KLVMovieViewDelegate
@@ -231,10 +235,10 @@ TEST_F(MovieViewTest, RemovalNotificationClearsOnlyTheMatchingMovie)
     RecordingDelegate d;
     view.setDelegate(&d);
     ASSERT_TRUE(load(Fixture::H264BFrames));
-    NotificationCenter::defaultCenter().post(QStringLiteral("RemoveMovieFromPlayerNotification"),
+    test.center.post(QStringLiteral("RemoveMovieFromPlayerNotification"),
                                              QStringLiteral("/some/other.mp4"));
     EXPECT_TRUE(view.hasContent());
-    NotificationCenter::defaultCenter().post(QStringLiteral("RemoveMovieFromPlayerNotification"),
+    test.center.post(QStringLiteral("RemoveMovieFromPlayerNotification"),
                                              fixturePath(Fixture::H264BFrames));
     EXPECT_FALSE(view.hasContent());
     EXPECT_EQ(d.unloads, 1);

@@ -198,7 +198,7 @@ TEST_F(MarkerViewersTest, TempoReadOutFollowsThePreferenceAndTheMarkers)
     EXPECT_EQ(tempoShown(area->rightController()), QString()); // the preference is off
 
     defaults->setValue(defaults::kShowTempoOnVideos, true);
-    NotificationCenter::defaultCenter().post("PreferencesDidChangeNotification", {},
+    test.center.post("PreferencesDidChangeNotification", {},
                                              {{"Key", defaults::kShowTempoOnVideos}});
     QCoreApplication::processEvents();
     EXPECT_EQ(tempoShown(area->rightController()), QString("Tempo 3.0 : 1 (24/8)"));

@@ -110,7 +110,7 @@ TEST_F(MovieAreaTest, UnplayableChoiceShowsTheAlertAndKeepsTheMovie)
     ASSERT_TRUE(waitSettled(*l->movieView()));
     const KLVCDVideo *shown = l->videoMO().get();
     for (Fixture bad : {Fixture::ZeroBytes, Fixture::TruncatedNoIndex, Fixture::Garbage}) {
-        NotificationCenter::defaultCenter().post(
+        test.center.post(
             QStringLiteral("LibraryViewCtrlLeftPressedNotification"), {},
             {{QStringLiteral("MovieFileName"), fixturePath(bad)}});
     }
@@ -225,7 +225,7 @@ TEST_F(MovieAreaTest, DeferredMoveWhoseDeadlineHasPassedStillMovesOnce)
 TEST_F(MovieAreaTest, LayoutChangesPublishTheVideoAreaOnScreen)
 {
     QRect published;
-    NotificationCenter::defaultCenter().addObserver(
+    test.center.addObserver(
         area->view(), QStringLiteral("SplitViewDidResizeNotification"), [&](const Notification &n) {
             published = n.userInfo.value(QStringLiteral("SplitViewLeftArea")).toRect();
         });

@@ -36,13 +36,14 @@ struct Launched : ::testing::Test
         std::make_unique<QSettings>(home.filePath("movara.conf"), QSettings::IniFormat)};
     RecordingAlerts alerts;
     NotificationCenter center;
+    FrameCache frameCache;
 
     QString bundle() const { return home.filePath("Videos/Movara Data.movaradata"); }
     QString store() const { return bundle() + "/Movara Data.sql"; }
 
     std::unique_ptr<AppDelegate> makeDelegate()
     {
-        return std::make_unique<AppDelegate>(defaults, alerts, center);
+        return std::make_unique<AppDelegate>(defaults, alerts, center, frameCache);
     }
 };
 
@@ -221,8 +222,7 @@ TEST_F(Launched, TheSharedFrameCacheTakesItsBudgetFromTheSettings)
     defaults.setValue("FrameCacheMegabytesUserDefault", 256);
     auto delegate = makeDelegate();
     ASSERT_EQ(delegate->launch(), std::nullopt);
-    EXPECT_EQ(FrameCache::shared().budget(), size_t(256) << 20);
-    FrameCache::shared().setBudget(FrameCache::kDefaultBudgetBytes);
+    EXPECT_EQ(frameCache.budget(), size_t(256) << 20);
 }
 
 TEST_F(Launched, TheStoredDrawingChoiceIsAppliedAtLaunchAndTicksTheToolsMenu)
@@ -245,7 +245,7 @@ TEST_F(Launched, TheStoredDrawingChoiceIsAppliedAtLaunchAndTicksTheToolsMenu)
         defaults.setValue("SelectedToolboxToolUserDefault", c.tool);
         defaults.setValue("SelectedLineWidthUserDefault", c.thickness);
         defaults.setValue("SelectedLineColorUserDefault", c.colour);
-        AppDelegate delegate(defaults, alerts, NotificationCenter::defaultCenter());
+        AppDelegate delegate(defaults, alerts, center, frameCache);
         ASSERT_EQ(delegate.launch(), std::nullopt);
         MovieAreaViewController *area = delegate.mainWindowController()->movieAreaViewController();
         for (auto *controller : {area->leftController(), area->rightController()})
@@ -270,7 +270,7 @@ TEST_F(Launched, TheStoredDrawingChoiceIsAppliedAtLaunchAndTicksTheToolsMenu)
     }
 
     // A later choice moves the tick.
-    AppDelegate delegate(defaults, alerts, NotificationCenter::defaultCenter());
+    AppDelegate delegate(defaults, alerts, center, frameCache);
     ASSERT_EQ(delegate.launch(), std::nullopt);
     // (The toolbox shares the choice with the menu; its items are enabled
     // once a movie shows.)

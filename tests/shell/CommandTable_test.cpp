@@ -40,6 +40,7 @@ struct CommandTableTest : testing::Test
         std::make_unique<QSettings>(home.filePath("movara.conf"), QSettings::IniFormat)};
     test::RecordingAlerts alerts;
     NotificationCenter center;
+    FrameCache frameCache;
 };
 
 } // namespace
@@ -68,7 +69,7 @@ TEST(CommandTable, IdentifiersRoundTripAndEachItemIsDeclaredOnce)
 TEST_F(CommandTableTest, EveryBuiltCommandHasAResponderWithAndWithoutAMovieAndLaterOnesStayOff)
 {
     UserDefaults::setStandard(&defaults);
-    AppDelegate delegate(defaults, alerts, center);
+    AppDelegate delegate(defaults, alerts, center, frameCache);
     ASSERT_EQ(delegate.launch(), std::nullopt);
     CommandDispatcher &commands = delegate.commands();
     MainMenu *menu = delegate.mainMenu();

@@ -52,7 +52,7 @@ protected:
 TEST_F(PreferencesTest, EachSwitchIsStoredAndAnnounced)
 {
     defaults.setValue(defaults::kShowTempoOnVideos, true);
-    PreferencesDialog dialog({}, &defaults, &center);
+    PreferencesDialog dialog({}, defaults, center);
     QStringList signalled;
     QObject::connect(&dialog, &PreferencesDialog::preferenceChanged,
                      [&](const QString &key) { signalled << key; });
@@ -98,7 +98,7 @@ TEST_F(PreferencesTest, BundleFolderIsCheckedStoredForTheNextLaunchAndTheOldBund
     ASSERT_TRUE(QDir().mkpath(readOnly));
     QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ExeOwner);
 
-    PreferencesDialog dialog(bundle, &defaults, &center);
+    PreferencesDialog dialog(bundle, defaults, center);
     QStringList messages;
     dialog.setMessageHook([&](const QString &m) { messages << m; });
     EXPECT_FALSE(dialog.defaultFolderButton()->isEnabled());

@@ -1,8 +1,9 @@
 #pragma once
 // The application-wide services as a test builds them: its own command
-// dispatcher and an alert presenter that records alerts and beeps instead of
-// showing them. (Header only: the test programs that use it link the
-// platform library.)
+// notification centre, command dispatcher and frame cache, and an alert
+// presenter that records alerts and beeps instead of showing them. (Header
+// only: the test programs that use it link the platform and media libraries.)
+#include "media/FrameCache.h"
 #include "platform/AlertPresenter.h"
 #include "platform/AppServices.h"
 #include "platform/CommandDispatcher.h"
@@ -37,13 +38,14 @@ public:
 
 struct TestServices
 {
+    NotificationCenter center;
     CommandDispatcher commands;
     RecordingAlerts alerts;
+    FrameCache frameCache;
 
-    AppServices services(UserDefaults &defaults,
-                         NotificationCenter &center = NotificationCenter::defaultCenter())
+    AppServices services(UserDefaults &defaults)
     {
-        return AppServices{center, defaults, commands, alerts};
+        return AppServices{center, defaults, commands, alerts, frameCache};
     }
 };
 
