@@ -436,7 +436,7 @@ void KLVMoviePlayerViewController::updateVideoDisplayWithCurrentTransformsAndUpd
 
 void KLVMoviePlayerViewController::clearDrawings()
 {
-    m_movieView->removeAllShapes(true);
+    m_movieView->removeAllShapes(KLVMovieView::StackNames::Remove);
 }
 
 void KLVMoviePlayerViewController::adjustZoomLevel()

@@ -159,7 +159,7 @@ int KLVMovieView::loadMovieAtURL(const QUrl &url, bool clearStack)
     m_hintShown = false;
 
     resetPlayerState();
-    removeAllShapes(clearStack);
+    removeAllShapes(clearStack ? StackNames::Remove : StackNames::Keep);
 
     // Asked once here: validation asks often and the answer cannot change.
     m_contentIsImage = asset->isImage() || MediaFileTypes::isImageFile(url);
@@ -213,13 +213,13 @@ void KLVMovieView::resetPlayerState()
     m_lastPaintedIndex = -1;
 }
 
-QStringList KLVMovieView::removeAllShapes(bool notifyStack)
+QStringList KLVMovieView::removeAllShapes(StackNames stackNames)
 {
     endGesture();
     QStringList names;
     while (!m_canvas.shapes().empty()) {
         const QString name = m_canvas.shapes().back()->name();
-        if (notifyStack && m_stack && !name.isEmpty())
+        if (stackNames == StackNames::Remove && m_stack && !name.isEmpty())
             m_stack->removeStackItemNamed(name);
         m_canvas.removeShapeNamed(name);
         names.prepend(name);
@@ -233,7 +233,7 @@ void KLVMovieView::clearMovie()
     resetPlayerState();
     removeCenteredTextDisplayOverlayLayer();
     m_hintShown = true;
-    removeAllShapes(true);
+    removeAllShapes(StackNames::Remove);
     m_scrollOffset = {};
     setNeedsLayout();
     Notification n{nn::kMovieDidUnloadFromPlayer, {}, {}};

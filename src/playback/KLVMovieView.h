@@ -101,9 +101,11 @@ public:
 
     DrawingCanvas &drawingCanvas() { return m_canvas; }
     const DrawingCanvas &drawingCanvas() const { return m_canvas; }
-    // Removes every shape, last to first, giving the names back to the stack
-    // when asked to. Answers the names removed.
-    QStringList removeAllShapes(bool notifyStack);
+    // Whether removing shapes also takes their names off the drawn-item
+    // stack, or leaves that to the caller (who holds the stack itself).
+    enum class StackNames { Remove, Keep };
+    // Removes every shape, last to first. Answers the names removed.
+    QStringList removeAllShapes(StackNames names);
 
     // Drawing tool identifier minus one (0 = hand). Setting it changes the
     // cursor; a drawing tool hides the overlay controls.

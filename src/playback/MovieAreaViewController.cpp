@@ -267,7 +267,7 @@ QStringList MovieAreaViewController::removeAllShapesFromShownViewers()
     QStringList names;
     for (KLVMoviePlayerViewController *c : {m_left, m_right})
         if (isShown(c))
-            names += c->movieView()->removeAllShapes(false);
+            names += c->movieView()->removeAllShapes(KLVMovieView::StackNames::Keep);
     return names;
 }
 

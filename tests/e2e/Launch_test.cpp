@@ -122,3 +122,20 @@ TEST(Launch, AStoreThatIsNotADatabaseStopsTheProgramWithStatusOneAndIsLeftAlone)
         EXPECT_FALSE(QFile::exists(launch.store() + "-wal"));
     }
 }
+
+TEST(ShippedProgram, CarriesNoTestScriptEntry)
+{
+    // The script runner is linked into the test build only; its environment
+    // variable names it, so the bytes of each program tell.
+    const auto bytesOf = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray shipped = bytesOf(movaraExecutable());
+    const QByteArray testBuild = bytesOf(QStringLiteral(MOVARA_BINARY_DIR "/tests/movara-e2e"));
+    ASSERT_FALSE(shipped.isEmpty());
+    ASSERT_FALSE(testBuild.isEmpty());
+    EXPECT_TRUE(testBuild.contains("MOVARA_TEST_SCRIPT"));
+    EXPECT_FALSE(shipped.contains("MOVARA_TEST_SCRIPT"));
+    EXPECT_FALSE(shipped.contains("ViewerTestScript"));
+}

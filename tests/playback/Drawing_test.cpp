@@ -138,7 +138,7 @@ TEST_F(DrawingTest, EachToolDrawsWhatTheModelDrawsWhereThePointerWent)
 
     for (int toolId : {2, 3, 4, 5, 7}) {
         SCOPED_TRACE(toolId);
-        left->removeAllShapes(true);
+        left->removeAllShapes(KLVMovieView::StackNames::Remove);
         EXPECT_TRUE(perform(CommandId::setDrawingTool, toolId));
         stroke(left, a, m, b);
         ASSERT_EQ(left->drawingCanvas().shapes().size(), 1u);
@@ -262,7 +262,7 @@ TEST_F(DrawingTest, EmptyViewersDrawNothingAndChangesMidGestureEndItCleanly)
     loadLeft();
     stroke(left, at(0.1, 0.1), at(0.15, 0.15), at(0.2, 0.2));
     ASSERT_TRUE(QTest::qWaitFor([&] { return activations == 1; }, 1000));
-    left->removeAllShapes(true);
+    left->removeAllShapes(KLVMovieView::StackNames::Remove);
     // Resizing and zooming in the middle of a drag keep the shape on the picture.
     mouse(left, QEvent::MouseButtonPress, at(0.2, 0.2));
     const QPointF start = left->drawingLayer()->startPoint();
