@@ -1,16 +1,14 @@
 #include "media/PassthroughExportSession.h"
 
+#include "media/FfmpegSupport.h"
 #include "media/MediaAsset.h"
+#include "media/RegularFile.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QThread>
-#include <QUuid>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -193,8 +191,8 @@ struct PassthroughExportSession::Copy
     Copy(const Copy &) = delete;
     Copy &operator=(const Copy &) = delete;
 
-    Outcome openSource();
     Outcome createPartialOutput();
+    Outcome openSource();
     Outcome mapStreams();
     Outcome seekToRangeStart();
     Outcome startWriting();
@@ -218,7 +216,6 @@ struct PassthroughExportSession::Copy
     const std::function<void(double)> &reportProgress;
 
     std::unique_ptr<AVFormatContext, InputCloser> input;
-    QFileInfo destination;
     QByteArray partial;
     struct PartialRemover
     {
@@ -272,6 +269,8 @@ PassthroughExportSession::Copy::~Copy()
 
 PassthroughExportSession::Copy::Outcome PassthroughExportSession::Copy::openSource()
 {
+    // FFmpeg's own chatter stays off standard error; the failure says why.
+    ffmpeg::setUpLogging();
     const QByteArray source = QFile::encodeName(session.m_sourcePath);
     AVFormatContext *rawInput = nullptr;
     int status = avformat_open_input(&rawInput, source.constData(), nullptr, nullptr);
@@ -283,16 +282,15 @@ PassthroughExportSession::Copy::Outcome PassthroughExportSession::Copy::openSour
     return std::nullopt;
 }
 
-// The partial file sits beside the destination so that the final rename
-// stays on one file system and replaces the destination in one step.
+// The first step: a destination that may not be replaced (a folder, a
+// device, a link...) is refused before the source is even opened. The movie
+// is written to a partial file beside it (see RegularFile).
 PassthroughExportSession::Copy::Outcome PassthroughExportSession::Copy::createPartialOutput()
 {
-    destination = QFileInfo(session.m_outputPath);
-    if (!destination.absoluteDir().exists())
-        return failed(tr("The folder of \"%1\" does not exist.").arg(session.m_outputPath));
-    const QString partialPath = destination.absoluteDir().filePath(
-        QStringLiteral(".%1.%2.partial")
-            .arg(destination.fileName(), QUuid::createUuid().toString(QUuid::WithoutBraces)));
+    if (const QString problem = RegularFile::problemReplacing(session.m_outputPath);
+        !problem.isEmpty())
+        return failed(problem);
+    const QString partialPath = RegularFile::partialPathFor(session.m_outputPath);
     partial = QFile::encodeName(partialPath);
     remover.path = partialPath;
 
@@ -612,10 +610,9 @@ PassthroughExportSession::Result PassthroughExportSession::Copy::finish()
     if (session.m_cancel)
         return Result{Status::Cancelled, {}};
 
-    // rename(2) replaces the destination atomically.
-    if (std::rename(partial.constData(),
-                    QFile::encodeName(destination.absoluteFilePath()).constData()) != 0)
-        return failed(tr("Cannot move the movie to \"%1\".").arg(session.m_outputPath));
+    QString error;
+    if (!RegularFile::moveIntoPlace(remover.path, session.m_outputPath, &error))
+        return failed(error);
     remover.keep = true;
     return Result{Status::Completed, {}};
 }
@@ -627,7 +624,7 @@ PassthroughExportSession::run(const std::function<void(double)> &reportProgress)
         return Copy::failed(tr("The time range to export is empty."));
 
     Copy copy(*this, reportProgress);
-    for (auto step : {&Copy::openSource, &Copy::createPartialOutput, &Copy::mapStreams,
+    for (auto step : {&Copy::createPartialOutput, &Copy::openSource, &Copy::mapStreams,
                       &Copy::seekToRangeStart, &Copy::startWriting, &Copy::copyPackets}) {
         if (const Copy::Outcome end = (copy.*step)())
             return *end;

@@ -10,6 +10,10 @@
 // The output is written to a hidden temporary file beside the destination and
 // renamed over it only when the copy completed, so the destination never holds
 // a partial movie, and a failed or cancelled export leaves nothing behind.
+// Only a new name or a regular file is replaced: any other destination (a
+// folder, FIFO, device, socket or symbolic link) fails the export before the
+// source is opened, and again if it appears by the time of the rename (see
+// RegularFile).
 //
 // Threads: create, start and read the session on one thread with an event
 // loop (normally the main thread). The copy runs on a worker thread owned by

@@ -1,9 +1,12 @@
 #include "media/PosterFrame.h"
 
+#include "media/RegularFile.h"
 #include "media/VideoDecoder.h"
 #include "platform/Log.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QImageWriter>
 
 #include <algorithm>
 #include <cmath>
@@ -73,6 +76,41 @@ QImage PosterFrame::posterFrameAtNormalizedTime(const MediaAssetPtr &asset, doub
 {
     const MediaTime duration = asset ? asset->duration() : MediaTime::invalid();
     return posterFrameAtTime(asset, normalizedTime(duration, p), error);
+}
+
+bool PosterFrame::writePng(const QImage &picture, const QString &path, QString *error)
+{
+    auto failed = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (picture.isNull())
+        return failed(tr("%1: there is no picture to write").arg(path));
+    if (const QString problem = RegularFile::problemReplacing(path); !problem.isEmpty())
+        return failed(problem);
+
+    const QString partial = RegularFile::partialPathFor(path);
+    QFile file(partial);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return failed(tr("%1: cannot be written: %2").arg(path, file.errorString()));
+    QImageWriter writer(&file, "png");
+    const bool encoded = writer.write(picture);
+    // The encoder does not always notice that the device failed (a full
+    // disk), so the file is asked for the system's reason, before close(),
+    // which forgets an error it did not meet itself.
+    bool deviceFailed = !file.flush() || file.error() != QFileDevice::NoError;
+    QString why = deviceFailed ? file.errorString() : writer.errorString();
+    file.close();
+    if (!deviceFailed && file.error() != QFileDevice::NoError) {
+        deviceFailed = true;
+        why = file.errorString();
+    }
+    if (!encoded || deviceFailed) {
+        QFile::remove(partial);
+        return failed(tr("%1: cannot be written: %2").arg(path, why));
+    }
+    return RegularFile::moveIntoPlace(partial, path, error);
 }
 
 } // namespace movara

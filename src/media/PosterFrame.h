@@ -29,6 +29,12 @@ public:
     static QImage posterFrameAtNormalizedTime(const MediaAssetPtr &asset, double p,
                                               QString *error = nullptr);
     static MediaTime normalizedTime(const MediaTime &duration, double p);
+
+    // Writes `picture` as a PNG image to `path`: a new name or a regular file,
+    // replaced only once the image is complete (anything else at `path` is
+    // refused before writing, see RegularFile). On failure `path` is left as
+    // it was, no partial file remains and *error says why; nothing is logged.
+    static bool writePng(const QImage &picture, const QString &path, QString *error = nullptr);
 };
 
 } // namespace movara

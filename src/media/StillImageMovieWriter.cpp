@@ -1,5 +1,7 @@
 #include "media/StillImageMovieWriter.h"
 
+#include "media/RegularFile.h"
+
 #include <QFile>
 #include <QImageReader>
 #include <QMutex>
@@ -115,6 +117,11 @@ bool StillImageMovieWriter::write(const QImage &image, const QString &path, QStr
 {
     QString localError;
     QString &err = error ? *error : localError;
+    if (const QString problem = RegularFile::problemReplacing(path); !problem.isEmpty()) {
+        consoleMessage(QStringLiteral("Writer failed to start writing: ") + problem);
+        err = problem;
+        return false;
+    }
 
     const QSize size = frameSizeFor(image);
     // Frame buffer: 32-bit premultiplied ARGB, the image drawn to fill it.
@@ -137,10 +144,13 @@ bool StillImageMovieWriter::write(const QImage &image, const QString &path, QStr
                           QRectF(QPointF(0, 0), QSizeF(image.size())));
     }
 
-    const QByteArray encodedPath = QFile::encodeName(path);
+    // Written beside `path` and moved there when complete, so that a failure
+    // leaves whatever was at `path` as it was.
+    const QString partial = RegularFile::partialPathFor(path);
+    const QByteArray encodedPath = QFile::encodeName(partial);
     auto fail = [&](const QString &why) {
         err = why;
-        QFile::remove(path);
+        QFile::remove(partial);
         return false;
     };
 
@@ -227,7 +237,7 @@ bool StillImageMovieWriter::write(const QImage &image, const QString &path, QStr
         return fail(avErrorText(status));
     if ((status = avio_closep(&output->pb)) < 0)
         return fail(avErrorText(status));
-    return true;
+    return RegularFile::moveIntoPlace(partial, path, &err);
 }
 
 void StillImageMovieWriter::consoleMessage(const QString &line)

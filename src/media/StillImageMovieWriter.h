@@ -36,9 +36,12 @@ public:
     static QSize frameSizeFor(const QSizeF &size);
     static QSize frameSizeFor(const QImage &image);
 
-    // Writes the movie to `path` (replacing it). On any failure the file is
-    // removed, false is answered and *error tells why; the console messages
-    // for the failing step have been printed.
+    // Writes the movie to `path`: a new name or a regular file, which is
+    // replaced only once the movie is complete (anything else at `path` is
+    // refused before any work, see RegularFile). On any failure `path` is left
+    // as it was, no partial file remains, false is answered and *error tells
+    // why; the console messages for the failing step have been printed (a
+    // refused destination as "Writer failed to start writing: ").
     static bool write(const QImage &image, const QString &path, QString *error = nullptr);
 
     // Prints one console line to standard output (and to the sink, if set).
