@@ -38,4 +38,9 @@ struct CliCommandRegistration
 // Writes "movara-cli: <message>" and a newline to standard error; returns 1.
 int fail(const QString &message);
 
+// The failure for an input the engine cannot play: "PATH: cannot be played
+// (REASON)". Inputs are checked with RegularFile::problemReading first, so
+// every command words a missing, empty or non-regular input the same way.
+int failUnplayable(const QString &path, const QString &reason);
+
 } // namespace movara::cli

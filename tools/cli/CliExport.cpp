@@ -1,7 +1,8 @@
 // movara-cli poster / still-to-movie / trim: poster frames, still images as
 // one-frame movies and stream-copied time ranges, written where the user says.
-// Results are written beside the destination under a temporary name and moved
-// over it only when complete.
+// Each is written by the engine beside its destination under a temporary name
+// and moved there only when complete; a destination that is not a new name or
+// a regular file is refused before any work (see media/RegularFile.h).
 
 #include "CliCommand.h"
 
@@ -9,19 +10,18 @@
 #include "media/MediaFileTypes.h"
 #include "media/PassthroughExportSession.h"
 #include "media/PosterFrame.h"
+#include "media/RegularFile.h"
 #include "media/StillImageMovieWriter.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QUrl>
-#include <QUuid>
 
 #include <cmath>
-#include <cstdio>
 #include <optional>
+
+#include <sys/stat.h>
 
 namespace movara::cli {
 
@@ -71,26 +71,17 @@ std::optional<double> number(const QString &text)
     return value;
 }
 
-QString checkInput(const QString &path)
-{
-    const QFileInfo info(path);
-    if (!info.exists())
-        return QStringLiteral("%1: no such file").arg(path);
-    if (!info.isFile())
-        return QStringLiteral("%1: not a file").arg(path);
-    if (!info.isReadable())
-        return QStringLiteral("%1: cannot be read").arg(path);
-    return {};
-}
-
+// The output must be a new name or a regular file, and not the input itself
+// (the input is read while the output is written).
 QString checkOutput(const QString &path, const QString &input)
 {
-    const QFileInfo info(path);
-    if (!info.absoluteDir().exists())
-        return QStringLiteral("%1: the folder does not exist").arg(path);
-    if (info.isDir())
-        return QStringLiteral("%1: is a folder").arg(path);
-    if (info.exists() && info.canonicalFilePath() == QFileInfo(input).canonicalFilePath())
+    if (QString problem = RegularFile::problemReplacing(path); !problem.isEmpty())
+        return problem;
+    struct stat in = {};
+    struct stat out = {};
+    if (::stat(QFile::encodeName(input).constData(), &in) == 0 &&
+        ::lstat(QFile::encodeName(path).constData(), &out) == 0 && in.st_dev == out.st_dev &&
+        in.st_ino == out.st_ino)
         return QStringLiteral("%1: the output would replace the input").arg(path);
     return {};
 }
@@ -109,7 +100,7 @@ int runPoster(const QStringList &args)
         return fail(QString::fromLatin1(usage));
     const QString input = a.positional.first();
     const QString out = a.options.value(QStringLiteral("out"));
-    if (QString problem = checkInput(input); !problem.isEmpty())
+    if (QString problem = RegularFile::problemReading(input); !problem.isEmpty())
         return fail(problem);
     if (QString problem = checkOutput(out, input); !problem.isEmpty())
         return fail(problem);
@@ -117,10 +108,7 @@ int runPoster(const QStringList &args)
     const MediaAssetPtr asset = ImageAsset::assetConvertingImagesAtURL(
         QUrl::fromLocalFile(QFileInfo(input).absoluteFilePath()));
     if (!asset || !asset->isPlayable())
-        return fail(QStringLiteral("%1: cannot be played%2")
-                        .arg(input, asset && !asset->errorString().isEmpty()
-                                        ? QStringLiteral(" (%1)").arg(asset->errorString())
-                                        : QString()));
+        return failUnplayable(input, asset ? asset->errorString() : QString());
 
     QString error;
     QImage picture;
@@ -143,9 +131,8 @@ int runPoster(const QStringList &args)
     if (picture.isNull())
         return fail(QStringLiteral("no poster frame: %1").arg(error));
 
-    QSaveFile file(out);
-    if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") || !file.commit())
-        return fail(QStringLiteral("%1: cannot be written").arg(out));
+    if (!PosterFrame::writePng(picture, out, &error))
+        return fail(error);
     return 0;
 }
 
@@ -159,7 +146,7 @@ int runStillToMovie(const QStringList &args)
         return fail(QString::fromLatin1(usage));
     const QString input = a.positional.first();
     const QString out = a.options.value(QStringLiteral("out"));
-    if (QString problem = checkInput(input); !problem.isEmpty())
+    if (QString problem = RegularFile::problemReading(input); !problem.isEmpty())
         return fail(problem);
     if (QString problem = checkOutput(out, input); !problem.isEmpty())
         return fail(problem);
@@ -169,18 +156,11 @@ int runStillToMovie(const QStringList &args)
     QString error;
     const QImage image = StillImageMovieWriter::loadImage(input, &error);
     if (image.isNull())
-        return fail(QStringLiteral("%1: cannot be read (%2)").arg(input, error));
-    const QFileInfo destination(out);
-    const QString partial = destination.absoluteDir().filePath(
-        QStringLiteral(".%1.%2.partial")
-            .arg(destination.fileName(), QUuid::createUuid().toString(QUuid::WithoutBraces)));
-    if (!StillImageMovieWriter::write(image, partial, &error))
-        return fail(QStringLiteral("%1: cannot be written (%2)").arg(out, error));
-    if (std::rename(QFile::encodeName(partial).constData(),
-                    QFile::encodeName(destination.absoluteFilePath()).constData()) != 0) {
-        QFile::remove(partial);
-        return fail(QStringLiteral("%1: cannot be written").arg(out));
-    }
+        return fail(QStringLiteral("%1: cannot be read: %2").arg(input, error));
+    if (!StillImageMovieWriter::write(image, out, &error))
+        return fail(error.startsWith(out + QLatin1Char(':'))
+                        ? error
+                        : QStringLiteral("%1: cannot be written: %2").arg(out, error));
     return 0;
 }
 
@@ -203,7 +183,7 @@ int runTrim(const QStringList &args)
         return fail(QStringLiteral("--from and --to need numbers of seconds"));
     if (*from < 0 || *to <= *from)
         return fail(QStringLiteral("the range must start at 0 or later and end after it starts"));
-    if (QString problem = checkInput(input); !problem.isEmpty())
+    if (QString problem = RegularFile::problemReading(input); !problem.isEmpty())
         return fail(problem);
     if (QString problem = checkOutput(out, input); !problem.isEmpty())
         return fail(problem);

@@ -5,8 +5,8 @@
 
 #include "media/FrameSource.h"
 #include "media/MediaAsset.h"
+#include "media/RegularFile.h"
 
-#include <QFileInfo>
 #include <cmath>
 #include <cstdio>
 
@@ -48,6 +48,8 @@ int runFrames(const QStringList &args)
                     return fail(QStringLiteral("not a time in seconds: \"%1\"").arg(part));
                 times << t;
             }
+            if (times.isEmpty())
+                return fail(QStringLiteral("--at needs a list of times in seconds"));
         } else if (a.startsWith(QLatin1String("--"))) {
             return fail(QStringLiteral("unknown option %1").arg(a));
         } else if (path.isEmpty()) {
@@ -61,15 +63,14 @@ int runFrames(const QStringList &args)
         return fail(QStringLiteral("usage: movara-cli frames FILE [--reverse | --at T1,T2,...]"));
     if (reverse && haveTimes)
         return fail(QStringLiteral("--reverse and --at cannot be combined"));
-    if (!QFileInfo(path).isFile())
-        return fail(QStringLiteral("%1: no such file").arg(path));
+    if (const QString problem = RegularFile::problemReading(path); !problem.isEmpty())
+        return fail(problem);
 
     const MediaAssetPtr asset = MediaAsset::open(path);
-    if (!asset->isPlayable() || asset->frameIndex().isEmpty()) {
-        const QString why = asset->errorString().isEmpty() ? QStringLiteral("no video frames")
-                                                           : asset->errorString();
-        return fail(QStringLiteral("%1: %2").arg(path, why));
-    }
+    if (!asset->isPlayable())
+        return failUnplayable(path, asset->errorString());
+    if (asset->frameIndex().isEmpty())
+        return fail(QStringLiteral("%1: no video frames").arg(path));
     FrameCache cache;
     FrameSource source(asset, &cache);
     auto failed = [&] {

@@ -1,9 +1,11 @@
-// movara-cli info FILE: one JSON object describing FILE as the engine sees it.
+// movara-cli info FILE: one JSON object describing FILE as the engine sees it;
+// a file the engine cannot play fails with the reason on standard error.
 
 #include "CliCommand.h"
 
 #include "media/MediaAsset.h"
 #include "media/MediaFileTypes.h"
+#include "media/RegularFile.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -26,9 +28,12 @@ int runInfo(const QStringList &args)
     if (args.size() != 1)
         return fail(QStringLiteral("usage: movara-cli info FILE"));
     const QString path = args.first();
-    if (!QFileInfo(path).isFile())
-        return fail(QStringLiteral("%1: no such file").arg(path));
+    if (const QString problem = RegularFile::problemReading(path); !problem.isEmpty())
+        return fail(problem);
     const MediaAssetPtr asset = MediaAsset::open(path);
+    // A file the engine cannot play is a failure, not a description.
+    if (!asset->isPlayable())
+        return failUnplayable(path, asset->errorString());
     const QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
     const MediaTime duration = asset->duration();
     const VisualTrack *track = asset->videoTrack();
@@ -52,8 +57,6 @@ int runInfo(const QStringList &args)
     info[QStringLiteral("suggestedPlaybackRate")] =
         static_cast<double>(asset->suggestedPlaybackRate());
     info[QStringLiteral("frameAllowanceMs")] = asset->maximumFrameTimeOfFirstVisualTrack();
-    if (!asset->isPlayable())
-        info[QStringLiteral("error")] = asset->errorString();
 
     const QByteArray json = QJsonDocument(info).toJson(QJsonDocument::Compact);
     std::fwrite(json.constData(), 1, static_cast<size_t>(json.size()), stdout);

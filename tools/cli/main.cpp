@@ -2,7 +2,10 @@
 
 #include "CliCommand.h"
 
+#include "media/RegularFile.h"
+
 #include <QCoreApplication>
+#include <cerrno>
 #include <cstdio>
 
 namespace movara::cli {
@@ -40,6 +43,13 @@ int fail(const QString &message)
     return 1;
 }
 
+int failUnplayable(const QString &path, const QString &reason)
+{
+    if (reason.isEmpty())
+        return fail(QStringLiteral("%1: cannot be played").arg(path));
+    return fail(QStringLiteral("%1: cannot be played (%2)").arg(path, reason));
+}
+
 } // namespace movara::cli
 
 namespace {
@@ -72,5 +82,18 @@ int main(int argc, char **argv)
         printUsage(stderr);
         return 2;
     }
-    return command->run(args);
+    const int status = command->run(args);
+    // What could not be written was not done: a full disk or a closed pipe
+    // behind standard output is a failure, not a result.
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    if (!flushed || std::ferror(stdout)) {
+        const int error = errno;
+        movara::cli::fail(!flushed && error != 0
+                              ? QStringLiteral("cannot write to standard output: %1")
+                                    .arg(movara::RegularFile::systemReason(error))
+                              : QStringLiteral("cannot write to standard output"));
+        return status != 0 ? status : 1;
+    }
+    return status;
 }
