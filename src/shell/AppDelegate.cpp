@@ -397,9 +397,11 @@ AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate(bool interac
 
     m_coreDataManager->deleteAllObjectsFromManagedObjectContextNamed(KLVCDImportData::kEntityName);
     const QString bundle = m_storeStack->bundlePath();
-    if (!bundle.isEmpty())
-        VQMovieFileHelper::removeAllTemporaryVideoFiles(
-            QDir(bundle).filePath(KLVAppWorkspace::kImportFolderName));
+    const QString import =
+        bundle.isEmpty() ? QString() : QDir(bundle).filePath(KLVAppWorkspace::kImportFolderName);
+    // A quit without scratch copies has nothing to remove and nothing to log.
+    if (VQMovieFileHelper::temporaryFolderExists(import))
+        VQMovieFileHelper::removeAllTemporaryVideoFiles(import);
 
     if (!m_coreDataManager->commitEditing()) {
         Log::logToFile(
