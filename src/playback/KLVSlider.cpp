@@ -3,13 +3,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
 #include <algorithm>
 #include <cmath>
 
 namespace movara {
 
 namespace {
-constexpr double kKnob = 14;
+constexpr double kKnob = KLVSlider::kKnobDiameter;
 constexpr double kTrack = 5;
 } // namespace
 
@@ -37,6 +38,13 @@ void KLVSlider::setDoubleValue(double fraction)
 QSize KLVSlider::sizeHint() const
 {
     return QSize(200, 22);
+}
+
+int KLVSlider::knobCentreX(int sliderValue) const
+{
+    const int travel = std::max(0, width() - kKnobDiameter);
+    return kKnobDiameter / 2 +
+           QStyle::sliderPositionFromValue(minimum(), maximum(), sliderValue, travel);
 }
 
 double KLVSlider::fractionAt(double x) const
@@ -86,7 +94,7 @@ void KLVSlider::paintEvent(QPaintEvent *)
     const double cy = height() / 2.0;
     const double left = kKnob / 2;
     const double right = width() - kKnob / 2;
-    const double x = left + doubleValue() * (right - left);
+    const double x = knobCentreX(value());
 
     const QRectF whole(left - kTrack / 2, cy - kTrack / 2, right - left + kTrack, kTrack);
     p.setPen(Qt::NoPen);

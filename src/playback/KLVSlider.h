@@ -21,7 +21,14 @@ public:
     void setDoubleValue(double fraction);
     bool isBeingPressed() const { return m_pressed; }
 
+    // The x of the knob's centre when the slider holds `sliderValue`, in the
+    // slider's coordinates: the knob travels from kKnobDiameter / 2 to the
+    // width less that. Painting, clicks and the marker strip under the slider
+    // all place the knob by this.
+    int knobCentreX(int sliderValue) const;
+
     static constexpr int kSteps = 100000;
+    static constexpr int kKnobDiameter = 14;
 
 signals:
     // The user moved the knob to a fraction.

@@ -3,6 +3,10 @@
 // along the duration, with its number on it. A click on a marker hands it to
 // the delegate (the player controller), which moves the playhead there.
 //
+// Where the duration lies along the strip is its track (VideoMarkerLayout):
+// by default the strip's width less the insets; under a viewer its owner
+// sets the span of the playhead slider's knob, in the strip's coordinates.
+//
 // The strip keeps copies of the markers' numbers and times, taken on
 // setMarkers(); the records themselves are only referred to (QPointer) so a
 // click on a marker deleted since does nothing.
@@ -12,8 +16,10 @@
 #include "VideoMarkerLayout.h"
 
 #include <QImage>
+#include <QPainterPath>
 #include <QPointer>
 #include <QWidget>
+#include <optional>
 
 namespace movara {
 
@@ -30,6 +36,10 @@ public:
     void setMarkers(const QList<KLVCDVideoMarker *> &markers);
     void setMovieDurationInSeconds(double seconds);
     double movieDurationInSeconds() const { return m_duration; }
+    // Where the start and the end of the video lie, in the strip's
+    // coordinates; unset, the insets of the strip's width.
+    void setTrack(const std::optional<VideoMarkerLayout::Track> &track);
+    VideoMarkerLayout::Track track() const;
     QList<KLVCDVideoMarker *> markers() const;
 
     // Rectangles by marker number, in the strip's coordinates.
@@ -41,6 +51,9 @@ public:
     // The marker picture, kMarkerWidth × kMarkerHeight points at the given
     // device pixel ratio.
     static QImage markerImage(qreal devicePixelRatio = 1.0);
+    // The marker's outline in a kMarkerWidth × kMarkerHeight box, its tip at
+    // `tipX` (the box's middle for a marker in its own place).
+    static QPainterPath markerPath(double tipX);
 
     QSize sizeHint() const override;
 
@@ -62,6 +75,7 @@ private:
 
     QList<Held> m_markers;
     double m_duration = 0;
+    std::optional<VideoMarkerLayout::Track> m_track;
     QList<VideoMarkerLayout::Placed> m_rects;
     VQVideoMarkerViewDelegate *m_delegate = nullptr;
 };

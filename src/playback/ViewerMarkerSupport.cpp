@@ -12,6 +12,7 @@
 #include "store/KLVCDVideoMarker.h"
 
 #include <QBoxLayout>
+#include <QEvent>
 #include <QLabel>
 
 #include <algorithm>
@@ -29,10 +30,42 @@ ViewerMarkerSupport::ViewerMarkerSupport(KLVMoviePlayerViewController *controlle
     m_strip->setPalette(controller->movieToolbar()->palette());
     if (auto *column = qobject_cast<QBoxLayout *>(view->layout()))
         column->addWidget(m_strip);
+    m_strip->installEventFilter(this);
+    controller->playheadSlider()->installEventFilter(this);
+    alignStripWithSlider();
     if (QWidget *tempo = controller->tempoContainerView())
         m_tempoLabel = tempo->findChild<QLabel *>();
     if (m_tempoLabel)
         m_tempoLabel->setObjectName(QStringLiteral("tempoLabel"));
+}
+
+bool ViewerMarkerSupport::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+        // Both widgets are laid out by their own layouts, in either order.
+        alignStripWithSlider();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ViewerMarkerSupport::alignStripWithSlider()
+{
+    const KLVSlider *slider = m_controller->playheadSlider();
+    QWidget *view = m_controller->view();
+    if (!slider || !view)
+        return;
+    // Offsets within the viewer are whole points; the slider and the strip
+    // share the viewer as an ancestor.
+    const int dx = slider->mapTo(view, QPoint(0, 0)).x() - m_strip->mapTo(view, QPoint(0, 0)).x();
+    m_strip->setTrack(
+        VideoMarkerLayout::Track{double(dx + slider->knobCentreX(slider->minimum())),
+                                 double(dx + slider->knobCentreX(slider->maximum()))});
 }
 
 void ViewerMarkerSupport::beep()

@@ -1,6 +1,8 @@
 #pragma once
 // The markers and the tempo read-out of one viewer: the marker strip placed
-// under the viewer's transport strip, the marker commands at the viewer's
+// under the viewer's transport strip, its track kept on the playhead slider's
+// knob (a marker sits under the knob at the marker's time, however the slider
+// is laid out), the marker commands at the viewer's
 // playhead, the tempo text, and the observation of the shown video's
 // "markers" so every viewer showing that video follows each change.
 //
@@ -43,6 +45,10 @@ public:
     // current video's marker changes.
     void updateVideoMarkers();
     void updateTempoDisplay();
+    // Sets the strip's track to the span of the slider's knob centre, in the
+    // strip's coordinates. Runs whenever the slider or the strip moves or
+    // changes size.
+    void alignStripWithSlider();
 
     // MarkerCommands::Host
     KLVCDVideo *markerVideo() const override;
@@ -56,6 +62,7 @@ public:
     void videoMarkerView(VQVideoMarkerView *strip, KLVCDVideoMarker *marker) override;
 
 private:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void observe(KLVCDVideo *video);
 
     KLVMoviePlayerViewController *m_controller;
