@@ -163,6 +163,8 @@ void MediaAsset::load(const QString &path)
     if (m_audioStream < 0)
         m_audioStream = -1;
     describeVisualTracks(fmt);
+    if (!m_isImage)
+        readCoverPicture(fmt);
     if (video >= 0)
         indexVideo(fmt, video);
     m_duration = m_videoDuration;
@@ -202,6 +204,24 @@ void MediaAsset::describeVisualTracks(AVFormatContext *fmt)
             (st->disposition & AV_DISPOSITION_ATTACHED_PIC))
             continue;
         m_tracks.push_back(describeTrack(fmt, i, m_isImage));
+    }
+}
+
+// The first attached picture that decodes. Its packet is read with the
+// header, so no stream needs to be read for it.
+void MediaAsset::readCoverPicture(AVFormatContext *fmt)
+{
+    for (unsigned i = 0; i < fmt->nb_streams; ++i) {
+        const AVStream *st = fmt->streams[i];
+        if (st->codecpar->codec_type != AVMEDIA_TYPE_VIDEO ||
+            !(st->disposition & AV_DISPOSITION_ATTACHED_PIC) || st->attached_pic.size <= 0)
+            continue;
+        const QImage picture = QImage::fromData(QByteArray::fromRawData(
+            reinterpret_cast<const char *>(st->attached_pic.data), st->attached_pic.size));
+        if (!picture.isNull()) {
+            m_cover = picture;
+            return;
+        }
     }
 }
 

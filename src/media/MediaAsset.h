@@ -16,6 +16,7 @@
 #include "media/FrameIndex.h"
 #include "media/MediaTime.h"
 
+#include <QImage>
 #include <QObject>
 #include <QSize>
 #include <QString>
@@ -65,6 +66,10 @@ public:
     QString mimeType() const { return m_mime; }
     bool hasAudio() const { return m_audioStream >= 0; }
     int audioStreamIndex() const { return m_audioStream; }
+    // The picture the file carries as its cover (a stream marked as an
+    // attached picture: album art), decoded; null when it has none or it
+    // cannot be read. It is not a video track and has no frames.
+    const QImage &coverPicture() const { return m_cover; }
 
     // Longest of the video and audio tracks, in the video timescale (or 1000
     // without video). The video part ends with the last frame's interval.
@@ -94,6 +99,7 @@ private:
     void describeVisualTracks(AVFormatContext *fmt);
     void indexVideo(AVFormatContext *fmt, int video);
     void measureAudio(AVFormatContext *fmt, int video);
+    void readCoverPicture(AVFormatContext *fmt);
 
     QString m_path;
     QString m_error;
@@ -106,6 +112,7 @@ private:
     double m_startSeconds = 0;
     std::vector<VisualTrack> m_tracks;
     FrameIndex m_index;
+    QImage m_cover;
 };
 
 using MediaAssetPtr = std::shared_ptr<const MediaAsset>;

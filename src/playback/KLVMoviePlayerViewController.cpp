@@ -557,6 +557,11 @@ void KLVMoviePlayerViewController::movieDidLoadIntoPlayer(const Notification &)
         MediaFileTypes::isImageFile(m_movieView->movieURL()) || m_movieView->contentIsImage();
     if (!image)
         setTransportEnabled(true);
+    if (ViewerPlayer *p = m_movieView->player(); p && !p->hasPictures()) {
+        // Sound only: it plays and scrubs, but has no frames to step through.
+        m_stepBackButton->setEnabled(false);
+        m_stepForwardsButton->setEnabled(false);
+    }
     if (ViewerPlayer *p = m_movieView->player()) {
         m_playheadSlider->setDoubleValue(p->progress());
         m_timecodeLabel->setText(p->currentTimeString());
@@ -568,6 +573,8 @@ void KLVMoviePlayerViewController::movieDidLoadIntoPlayer(const Notification &)
             const float fps = a.frameRateOfFirstVisualTrack();
             if (fps > 0 && !image)
                 details << tr("%1 fps").arg(double(fps), 0, 'g', 4);
+        } else if (!p->hasPictures()) {
+            details << tr("Audio only");
         }
         if (!image)
             details << p->durationTimeString();

@@ -185,6 +185,9 @@ void KLVMovieView::handlePlayerItemStateChanged(int status)
         return;
     if (status == ViewerPlayer::ReadyToPlay) {
         removeCenteredTextDisplayOverlayLayer();
+        // Sound without pictures says so, unless it has a cover to show.
+        if (!m_player->hasPictures() && m_player->asset().coverPicture().isNull())
+            createCenteredTextDisplayOverlayLayerwithString(tr("Audio only"));
         m_viewHasVideo = true;
         setNeedsLayout();
         Notification n{nn::kMovieDidLoadIntoPlayer, QVariant::fromValue<QObject *>(this), {}};
@@ -401,6 +404,8 @@ void KLVMovieView::setNeedsLayout()
     QSizeF base;
     if (m_player && m_player->asset().videoTrack())
         base = QSizeF(m_player->asset().displaySize());
+    else if (m_player && !m_player->hasPictures())
+        base = QSizeF(m_player->asset().coverPicture().size());
     const long long angle = m_video ? m_video->playbackRotationAngle() : 0;
     m_layout = ViewerLayout::layout(base, QSizeF(size()), m_zoomLevelIndex, angle);
     m_canvas.setBounds(m_layout.containerSize);
@@ -421,15 +426,20 @@ bool KLVMovieView::darkAppearance() const
 
 QImage KLVMovieView::pictureForPainting(QSize size)
 {
-    FrameSource *source = m_player ? m_player->frameSource() : nullptr;
-    if (!source || size.isEmpty())
+    if (!m_player || size.isEmpty())
         return {};
-    const int index = source->shownIndex();
+    // Sound without pictures shows its cover, if any, as its one frame.
+    FrameSource *source = m_player->frameSource();
+    const QImage &cover = m_player->asset().coverPicture();
+    if (!source && cover.isNull())
+        return {};
+    const int index = source ? source->shownIndex() : 0;
     if (index < 0)
         return {};
     if (index != m_pictureIndex || size != m_pictureSize ||
         m_blackAndWhite != m_pictureBlackAndWhite || m_picture.isNull()) {
-        QImage image = source->imageForDisplay(size);
+        QImage image = source ? source->imageForDisplay(size)
+                              : cover.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         if (m_blackAndWhite && !image.isNull())
             image = image.convertToFormat(QImage::Format_Grayscale8);
         m_picture = image;

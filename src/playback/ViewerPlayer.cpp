@@ -1,5 +1,6 @@
 #include "ViewerPlayer.h"
 
+#include "media/AudioOutput.h"
 #include "media/MediaTimeHelpers.h"
 #include "media/PlayerItem.h"
 
@@ -40,6 +41,10 @@ ViewerPlayer::ViewerPlayer(MediaAssetPtr asset, FrameCache &cache, QObject *pare
     m_timer.setTimerType(Qt::PreciseTimer);
     m_timer.setInterval(kTickMs);
     connect(&m_timer, &QTimer::timeout, this, &ViewerPlayer::tick);
+    if (m_asset->hasAudio())
+        m_sound = AudioOutput::create(m_asset->path());
+    if (m_sound)
+        m_sound->setVolume(m_volume);
     QMetaObject::invokeMethod(
         this, [this] { setStatus(canPlay(*m_asset) ? ReadyToPlay : Failed); },
         Qt::QueuedConnection);
@@ -108,6 +113,17 @@ void ViewerPlayer::setRate(double rate)
     } else {
         m_timer.stop();
     }
+    restartSound();
+}
+
+void ViewerPlayer::restartSound()
+{
+    if (!m_sound)
+        return;
+    if (m_rate > 0)
+        m_sound->start(m_anchorSeconds + m_asset->startSeconds(), m_rate);
+    else
+        m_sound->stop();
 }
 
 double ViewerPlayer::rate() const
@@ -130,6 +146,7 @@ void ViewerPlayer::tick()
             m_rate = 0;
             m_timer.stop();
         }
+        restartSound();
         emit frameChanged();
         emit playedToEnd();
         return;
@@ -149,6 +166,7 @@ void ViewerPlayer::seekToTime(const MediaTime &time)
     if (m_rate > 0) {
         m_anchorSeconds = t.seconds();
         m_elapsed.start();
+        restartSound();
     }
     emit frameChanged();
 }
@@ -193,6 +211,8 @@ void ViewerPlayer::setVolume(float volume)
     m_volume = volume;
     if (m_engine)
         m_engine->setVolume(volume);
+    if (m_sound)
+        m_sound->setVolume(volume);
 }
 
 int ViewerPlayer::shownIndex() const

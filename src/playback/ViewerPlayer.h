@@ -2,8 +2,9 @@
 // The player of one viewer: the media engine's Player (pictures, sound,
 // rate, looping, exact seeks and steps) behind the small surface the movie
 // view needs. A file with sound but no pictures, which the engine's player
-// item refuses, plays here on a silent wall clock with a black picture
-// (frameSource() is null then).
+// item refuses, plays here on the wall clock, its sound through an audio
+// output of its own when the system has one (frameSource() is null then and
+// the viewer shows what the file is instead of a picture).
 //
 // Readiness: status() starts Unknown and becomes ReadyToPlay when the first
 // frame has been decoded (at once for a file without pictures), or Failed
@@ -24,6 +25,7 @@
 
 namespace movara {
 
+class AudioOutput;
 class FrameCache;
 
 class ViewerPlayer : public QObject
@@ -45,6 +47,8 @@ public:
     const MediaAsset &asset() const { return *m_asset; }
     MediaAssetPtr assetPtr() const { return m_asset; }
     FrameSource *frameSource() const { return m_source; }
+    // Whether there are pictures to show and step through (false: sound only).
+    bool hasPictures() const { return m_source != nullptr; }
 
     MediaTime duration() const { return m_duration; }
     MediaTime currentTime() const;
@@ -90,6 +94,8 @@ private:
     void tick();
     void setStatus(Status s);
     double clockSeconds() const;
+    // The sound of a file without pictures follows the wall clock.
+    void restartSound();
 
     MediaAssetPtr m_asset;
     std::unique_ptr<Player> m_engine;
@@ -102,6 +108,7 @@ private:
     double m_anchorSeconds = 0; // clock time when playing started
     QElapsedTimer m_elapsed;
     QTimer m_timer;
+    std::unique_ptr<AudioOutput> m_sound;
     bool m_loops = false;
     float m_volume = 1.0f;
 };

@@ -5,6 +5,7 @@
 #include "media/MediaFileTypes.h"
 #include "support/MediaFixtures.h"
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -13,6 +14,8 @@
 #include <QThreadPool>
 #include <QUrl>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace movara;
 using namespace movara::test;
@@ -132,6 +135,47 @@ TEST(MediaAsset, TimelineStartsAtFirstFrame)
     EXPECT_EQ(audio->videoTrack(), nullptr);
     EXPECT_NEAR(audio->duration().seconds(), 1.0, 0.05);
     EXPECT_EQ(audio->frameRateOfFirstVisualTrack(), 0.0f);
+}
+
+TEST(MediaAsset, SoundOnlyFilesPlayWithoutVideoAndKeepTheirCover)
+{
+    // A cover is an attached picture: read as the cover, never as a video
+    // track with frames.
+    struct Case
+    {
+        Fixture kind;
+        bool cover;
+    };
+    const Case cases[] = {{Fixture::AudioOnly, false},
+                          {Fixture::AudioOnlyMp3, false},
+                          {Fixture::AudioOnlyMkv, false},
+                          {Fixture::CoverMp3, true},
+                          {Fixture::CoverM4a, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(factsOf(c.kind).name);
+        const MediaAssetPtr asset = openFixture(c.kind);
+        EXPECT_TRUE(asset->isPlayable()) << asset->errorString().toStdString();
+        EXPECT_TRUE(asset->hasAudio());
+        EXPECT_EQ(asset->videoTrack(), nullptr);
+        EXPECT_TRUE(asset->frameIndex().isEmpty());
+        // An MP3 runs on past 1 s by its encoder's delay and last frame.
+        EXPECT_NEAR(asset->duration().seconds(), 1.0, 0.15);
+        EXPECT_TRUE(MediaFileTypes::isAudioVisualFile(QUrl::fromLocalFile(asset->path())));
+        EXPECT_EQ(asset->coverPicture().isNull(), !c.cover);
+        if (c.cover) {
+            EXPECT_EQ(asset->coverPicture().size(), QSize(64, 48));
+            // The colour passes through the generator's YUV: within a step or two.
+            const QColor shown = asset->coverPicture().pixelColor(32, 24);
+            const QColor made = QColor::fromRgb(kCoverColour);
+            EXPECT_LE(std::abs(shown.red() - made.red()) + std::abs(shown.green() - made.green()) +
+                          std::abs(shown.blue() - made.blue()),
+                      8)
+                << shown.name().toStdString();
+        }
+    }
+    // Files with frames carry no cover here.
+    EXPECT_TRUE(openFixture(Fixture::H264BFrames)->coverPicture().isNull());
+    EXPECT_TRUE(openFixture(Fixture::StillPng)->coverPicture().isNull());
 }
 
 TEST(MediaAsset, BrokenFilesFailClearly)

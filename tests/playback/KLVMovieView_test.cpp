@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMimeData>
 #include <gtest/gtest.h>
 
@@ -136,19 +137,76 @@ TEST_F(MovieViewTest, UnplayableFilesLeaveTheMovieInPlace)
     EXPECT_EQ(view.movieURL(), shown);
 }
 
-TEST_F(MovieViewTest, AudioOnlyPlaysOnABlackPicture)
+TEST_F(MovieViewTest, SoundOnlyFilesPlayAndSayWhatTheyAre)
 {
-    ASSERT_EQ(view.loadMovieAtURL(QUrl::fromLocalFile(fixturePath(Fixture::AudioOnly)), true), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.viewHasVideo(); }, 10000));
+    // Without pictures the view says "Audio only", or shows the file's cover.
+    struct Case
+    {
+        Fixture kind;
+        bool cover;
+    };
+    const Case cases[] = {{Fixture::AudioOnly, false},
+                          {Fixture::AudioOnlyMp3, false},
+                          {Fixture::AudioOnlyMkv, false},
+                          {Fixture::CoverMp3, true},
+                          {Fixture::CoverM4a, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(factsOf(c.kind).name);
+        view.setBlackAndWhiteModeEnabled(false);
+        ASSERT_EQ(view.loadMovieAtURL(QUrl::fromLocalFile(fixturePath(c.kind)), true), 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view.viewHasVideo(); }, 10000));
+        ASSERT_FALSE(view.player()->hasPictures());
+
+        // The transport works: it plays, pauses and seeks.
+        view.playPauseMovie();
+        QTest::qWait(200);
+        EXPECT_GT(view.player()->currentTime().seconds(), 0.05);
+        view.playPauseMovie();
+        EXPECT_FALSE(view.movieIsPlaying());
+        view.setPlayheadTo(0.5);
+        EXPECT_NEAR(view.player()->progress(), 0.5, 0.01);
+
+        QImage grab = view.grab().toImage();
+        const QPoint centre(grab.width() / 2, grab.height() / 2);
+        if (!qEnvironmentVariableIsEmpty("MOVARA_SAVE_SCREENSHOTS"))
+            grab.save(qEnvironmentVariable("MOVARA_SAVE_SCREENSHOTS") + "/sound-only-" +
+                      QFileInfo(factsOf(c.kind).name).completeBaseName() + "-" +
+                      QFileInfo(factsOf(c.kind).name).suffix() + ".png");
+        if (c.cover) {
+            // The cover fills the picture's place, its sides kept.
+            EXPECT_TRUE(view.centeredText().isEmpty());
+            EXPECT_NEAR(view.movieBounds().width(), 320 * 64 / 48.0, 1.0);
+            EXPECT_NEAR(view.movieBounds().height(), 320, 1.0);
+            const QColor shown(grab.pixel(centre));
+            const QColor cover = QColor::fromRgb(kCoverColour);
+            EXPECT_LE(std::abs(shown.red() - cover.red()) +
+                          std::abs(shown.green() - cover.green()) +
+                          std::abs(shown.blue() - cover.blue()),
+                      24)
+                << shown.name().toStdString();
+            EXPECT_EQ(QColor(grab.pixel(2, 2)), QColor(Qt::black)); // beside the cover
+            // It is the picture: black and white applies to it too.
+            view.setBlackAndWhiteModeEnabled(true);
+            grab = view.grab().toImage();
+            const QColor grey(grab.pixel(centre));
+            EXPECT_EQ(grey.red(), grey.green());
+            EXPECT_EQ(grey.green(), grey.blue());
+        } else {
+            EXPECT_EQ(view.centeredText(), QString("Audio only"));
+            // White letters in a box at the middle of a black view.
+            int white = 0;
+            for (int y = centre.y() - 20; y <= centre.y() + 20; ++y)
+                for (int x = centre.x() - 60; x <= centre.x() + 60; ++x)
+                    white += QColor(grab.pixel(x, y)).lightness() > 200;
+            EXPECT_GT(white, 30);
+            EXPECT_EQ(QColor(grab.pixel(2, 2)), QColor(Qt::black));
+        }
+    }
+    // A video after them shows its frames, and no message.
+    view.setBlackAndWhiteModeEnabled(false);
+    ASSERT_TRUE(load(Fixture::H264BFrames));
     EXPECT_TRUE(view.centeredText().isEmpty());
-    view.playPauseMovie();
-    QTest::qWait(200);
-    EXPECT_GT(view.player()->currentTime().seconds(), 0.05);
-    view.playPauseMovie();
-    view.setPlayheadTo(0.5);
-    EXPECT_NEAR(view.player()->progress(), 0.5, 0.01);
-    const QImage grab = view.grab().toImage();
-    EXPECT_EQ(QColor(grab.pixel(grab.width() / 2, grab.height() / 2)), QColor(Qt::black));
+    EXPECT_EQ(paintedFrameNumber(view), 0);
 }
 
 TEST_F(MovieViewTest, StillImageIsImageContent)

@@ -2,6 +2,7 @@
 // mirrored when both viewers show one video, transforms and drawings,
 // swapping, loading refusals, menu validation.
 #include "MovieAreaFixture.h"
+#include "playback/KLVOverlayView.h"
 #include "playback/KLVSlider.h"
 
 #include <QLabel>
@@ -83,6 +84,53 @@ TEST_F(MovieAreaTest, ControllerStateForStillImagesAndEmptyViewers)
     EXPECT_FALSE(l->playheadSlider()->isEnabled());
     // The still image in the only viewer disables the keyboard commands.
     EXPECT_FALSE(validate(CommandId::playPauseActivePlayer).enabled);
+}
+
+TEST_F(MovieAreaTest, SoundOnlyViewersPlayAndScrubButHaveNoFramesToStep)
+{
+    // Left: an MP3 without a cover; right: an M4A with one.
+    const std::pair<KLVMoviePlayerViewController *, Fixture> viewers[] = {
+        {area->leftController(), Fixture::AudioOnlyMp3},
+        {area->rightController(), Fixture::CoverM4a}};
+    for (auto [c, kind] : viewers) {
+        SCOPED_TRACE(factsOf(kind).name);
+        const QString path = fixturePath(kind);
+        const bool left = c == area->leftController();
+        const VideoRef video = VideoRef::owned(KLVCDVideo::createDetached(path));
+        ASSERT_EQ(left
+                      ? area->loadIntoLeftPlayerMovie(video, QUrl::fromLocalFile(path), 0.0, true)
+                      : area->loadIntoRightPlayerMovie(video, QUrl::fromLocalFile(path), 0.0, true),
+                  0);
+        ASSERT_TRUE(waitSettled(*c->movieView()));
+        EXPECT_TRUE(c->playPauseButton()->isEnabled());
+        EXPECT_TRUE(c->playheadSlider()->isEnabled());
+        EXPECT_FALSE(c->stepForwardsButton()->isEnabled());
+        EXPECT_FALSE(c->stepBackButton()->isEnabled());
+        // The title panel names what it is.
+        QStringList texts;
+        for (const QLabel *label : c->topOverlayView()->findChildren<QLabel *>())
+            texts << label->text();
+        EXPECT_TRUE(texts.join('|').contains("Audio only")) << texts.join('|').toStdString();
+
+        c->movePlayheadToProgress(0.5);
+        EXPECT_NEAR(c->movieView()->player()->progress(), 0.5, 0.01);
+        EXPECT_NEAR(c->playheadSlider()->doubleValue(), 0.5, 0.01);
+        c->playPause();
+        EXPECT_TRUE(c->movieView()->movieIsPlaying());
+        c->playPause();
+    }
+    if (!qEnvironmentVariableIsEmpty("MOVARA_SAVE_SCREENSHOTS"))
+        area->view()->grab().save(qEnvironmentVariable("MOVARA_SAVE_SCREENSHOTS") +
+                                  "/sound-only-viewers.png");
+
+    // A video loaded over the sound steps again.
+    const QString clip = fixturePath(Fixture::H264BFrames);
+    ASSERT_EQ(area->loadIntoLeftPlayerMovie(VideoRef::owned(KLVCDVideo::createDetached(clip)),
+                                            QUrl::fromLocalFile(clip), 0.0, true),
+              0);
+    ASSERT_TRUE(waitSettled(*area->leftController()->movieView()));
+    EXPECT_TRUE(area->leftController()->stepForwardsButton()->isEnabled());
+    EXPECT_TRUE(area->leftController()->stepBackButton()->isEnabled());
 }
 
 TEST_F(MovieAreaTest, LoadSeeksOnceReadyAndTimecodeFollowsThePreference)

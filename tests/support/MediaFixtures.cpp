@@ -54,6 +54,10 @@ const std::vector<FixtureFacts> kFixtures = {
     {Fixture::ZeroTimescale, "zero_timescale.mp4", false, 0},
     {Fixture::AnamorphicSar, "sar_2_1.mp4", true, 0},
     {Fixture::AudioOnly, "audio_only.m4a", false, 0},
+    {Fixture::AudioOnlyMp3, "audio_only.mp3", false, 0},
+    {Fixture::AudioOnlyMkv, "audio_only.mkv", false, 0},
+    {Fixture::CoverMp3, "audio_cover.mp3", false, 0},
+    {Fixture::CoverM4a, "audio_cover.m4a", false, 0},
     {Fixture::AudioLongerThanVideo, "audio_longer.mp4", true, 0},
     {Fixture::StillPng, "still.png", false, 0},
     {Fixture::StillJpeg, "still.jpg", false, 0},
@@ -250,6 +254,34 @@ bool generate(Fixture kind, const QString &out)
     case Fixture::AudioOnly: {
         QStringList args = withAudio(1);
         args << QStringLiteral("-c:a") << QStringLiteral("aac") << out;
+        return ffmpeg(args);
+    }
+    case Fixture::AudioOnlyMp3:
+        return ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                       QStringLiteral("sine=frequency=440:sample_rate=22050:duration=1"),
+                       QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-b:a"),
+                       QStringLiteral("32k"), out});
+    case Fixture::AudioOnlyMkv:
+        return ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                       QStringLiteral("sine=frequency=440:sample_rate=8000:duration=1"),
+                       QStringLiteral("-c:a"), QStringLiteral("flac"), out});
+    case Fixture::CoverMp3:
+    case Fixture::CoverM4a: {
+        // One PNG picture of a single colour, marked as the file's cover.
+        const bool mp3 = kind == Fixture::CoverMp3;
+        QStringList args = withAudio(1);
+        args
+            << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
+            << QStringLiteral("color=c=0x%1:s=64x48:d=1").arg(kCoverColour, 6, 16, QLatin1Char('0'))
+            << QStringLiteral("-map") << QStringLiteral("0:a") << QStringLiteral("-map")
+            << QStringLiteral("1:v") << QStringLiteral("-frames:v") << QStringLiteral("1")
+            << QStringLiteral("-c:v") << QStringLiteral("png") << QStringLiteral("-disposition:v:0")
+            << QStringLiteral("attached_pic") << QStringLiteral("-ac") << QStringLiteral("1")
+            << QStringLiteral("-ar") << QStringLiteral("22050") << QStringLiteral("-c:a");
+        args << (mp3 ? QStringLiteral("libmp3lame") : QStringLiteral("aac"));
+        if (mp3)
+            args << QStringLiteral("-id3v2_version") << QStringLiteral("3");
+        args << out;
         return ffmpeg(args);
     }
     case Fixture::AudioLongerThanVideo: {

@@ -32,6 +32,10 @@ enum class Fixture {
     ZeroTimescale,        // video track timescale 0 in the media header, .mp4
     AnamorphicSar,        // 320x192 stored, sample aspect ratio 2:1, .mp4
     AudioOnly,            // AAC, 1 s, .m4a
+    AudioOnlyMp3,         // MP3, 1 s, mono 22.05 kHz, no cover
+    AudioOnlyMkv,         // FLAC in Matroska, 1 s, mono 8 kHz
+    CoverMp3,             // MP3, 1 s, with a 64x48 PNG cover (kCoverColour) as attached picture
+    CoverM4a,             // AAC, 1 s, .m4a with the same cover as attached picture
     AudioLongerThanVideo, // 1 s of video, 3 s of audio, .mp4
     StillPng,             // 320x192 PNG
     StillJpeg,            // 320x192 JPEG
@@ -46,6 +50,9 @@ enum class Fixture {
     DamagedMp4,           // H264BFrames with a stretch of its media data overwritten
     PartialJpeg,          // a JPEG cut off half way
 };
+
+// The colour of the cover picture that CoverMp3 and CoverM4a carry.
+inline constexpr unsigned kCoverColour = 0xc03020;
 
 struct FixtureFacts
 {
