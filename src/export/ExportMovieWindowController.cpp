@@ -63,6 +63,7 @@ void ExportMovieWindowController::takeViewersFrom(const ViewerCapture &viewers)
             s.loaded = true;
             s.player = v.player;
             s.location = v.location;
+            s.transform = v.transform;
         }
         return s;
     };
@@ -176,8 +177,8 @@ void ExportMovieWindowController::syncButtons()
     m_paneAButton->setChecked(m_aOn);
     m_paneBButton->setChecked(m_bOn);
     m_paneAButton->group()->setExclusive(true);
-    m_movieViewA->setPlayer(m_a.player);
-    m_movieViewB->setPlayer(m_b.player);
+    m_movieViewA->setPlayer(m_a.player, m_a.transform);
+    m_movieViewB->setPlayer(m_b.player, m_b.transform);
 }
 
 void ExportMovieWindowController::beginSheet(QWidget *window)

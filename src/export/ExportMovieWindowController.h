@@ -18,6 +18,7 @@
 #include <QDialog>
 #include <QObject>
 #include <QPointer>
+#include <QTransform>
 #include <QUrl>
 #include <functional>
 
@@ -50,6 +51,7 @@ public:
         bool loaded = false;
         QPointer<ViewerPlayer> player; // the viewer's; gone when it unloads
         QUrl location;
+        QTransform transform; // the viewer's rotation and mirroring of the picture
     };
     // Fills both panes (left viewer -> B, right viewer -> A) and applies the
     // button rule: a pane without a video is disabled and off and the other

@@ -11,6 +11,7 @@
 
 #include <QPointer>
 #include <QRect>
+#include <QTransform>
 #include <QUrl>
 
 class QWidget;
@@ -27,6 +28,10 @@ public:
         bool loaded = false;
         QPointer<ViewerPlayer> player; // the viewer's; gone when it unloads
         QUrl location;
+        // The rotation and mirroring the viewer paints the picture with, about
+        // the picture's centre (no translation): the video's playback rotation
+        // and flips.
+        QTransform transform;
     };
 
     // Either viewer shows a movie or a still.

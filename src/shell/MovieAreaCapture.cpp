@@ -15,6 +15,7 @@ ViewerCapture::Viewer viewerOf(const KLVMoviePlayerViewController *c)
         v.loaded = true;
         v.player = c->movieView()->player();
         v.location = c->movieView()->movieURL();
+        v.transform = c->movieView()->playerLayerTransform();
     }
     return v;
 }
