@@ -61,6 +61,10 @@ void KLVShapeLayer::endDrawingAtPoint(const QPointF &p)
     m_lineIsDrawing = false;
     setEndPoint(scaleFromDisplayPointToMoviePoint(p));
     fixDisplayAngleAtEnd();
+    // The live label measured the last pointer position, which need not be
+    // where the drag ends: the finished shape is measured afresh here and
+    // keeps that number from then on.
+    m_label.reset();
     setNeedsDisplay();
     dotIfCollapsed();
 }
@@ -72,6 +76,7 @@ void KLVShapeLayer::endDrawingFromCenterAtPoint(const QPointF &p)
     setEndPoint(end);
     setStartPoint(2.0 * m_midPoint - end);
     fixDisplayAngleAtEnd();
+    m_label.reset();
     setNeedsDisplay();
     dotIfCollapsed();
 }
@@ -148,6 +153,15 @@ std::unique_ptr<KLVShapeLayer> KLVShapeLayer::copy() const
     // The style goes along so that a copy looks like its original.
     c->m_style = m_style;
     c->m_degreeOptions = m_degreeOptions;
+    // A copy shows what its original shows, measurement included: a finished
+    // shape's number was taken over its own picture when it was drawn, and
+    // the canvas a copy first lands on (another viewer, perhaps still laid
+    // out for the video it showed before) may have other proportions, which
+    // would turn the same movie points into another angle. The bounds and
+    // path go along so that the copy is whole before it is laid out again.
+    c->m_bounds = m_bounds;
+    c->m_path = m_path;
+    c->m_label = m_label;
     copyExtraInto(*c);
     return c;
 }

@@ -116,7 +116,9 @@ public:
     void layoutDrawingForVideo(bool flippedHorizontally, bool flippedVertically);
 
     // A new shape of the same kind carrying the points, flags, movie size, dot
-    // diameter and style; not the drag state, rotation, bounds, name or label.
+    // diameter and style, and showing what this one shows: the same bounds,
+    // path and label, so a finished shape's copy keeps its number wherever it
+    // is laid out next. Not the drag state, rotation or name.
     std::unique_ptr<KLVShapeLayer> copy() const;
 
     static double distanceBetweenPoint1(const QPointF &p1, const QPointF &p2);

@@ -1,5 +1,7 @@
 #include "KLVShapeLayerAngle.h"
 
+#include "AngleMeasurement.h"
+
 namespace movara {
 
 std::unique_ptr<KLVShapeLayer> KLVShapeLayerAngle::makeEmpty() const
@@ -37,10 +39,19 @@ void KLVShapeLayerAngle::drawInContext()
     const QPointF pm = scaleFromMoviePointToDisplayPoint(midPoint());
     const QPointF p2 = scaleFromMoviePointToDisplayPoint(endPoint());
 
-    if (pointCount() == 1)
+    if (pointCount() == 1) {
         showLineAngleLabelForLineBetweenPoint1(p1, pm);
-    else
+    } else if (!lineIsDrawing() && label()) {
+        // A finished angle keeps the number it was measured with, as a
+        // finished line does; only the label's place follows the points.
+        // Measured again from the whole-number display points of another
+        // canvas size it could read a degree more or less.
+        DegreeLabel moved = *label();
+        moved.origin = AngleMeasurement::angleLabelOrigin(p1, pm, p2, moved.size);
+        setLabel(moved);
+    } else {
         showLineAngleLabelForLineBetweenPoint1(p1, pm, p2);
+    }
 
     QPainterPath path;
     path.moveTo(p1);

@@ -2,7 +2,9 @@
 // Two arms meeting at a vertex (midPoint), drawn in two gestures: the first
 // arm start -> vertex while pointCount() is 1, then the second arm
 // vertex -> end. The label shows the first arm's inclination while it is
-// drawn and the included angle afterwards; it is rebuilt on every redisplay.
+// drawn and the included angle afterwards; it follows every redisplay while
+// the angle is drawn, and once finished keeps its number (only its place
+// follows the points).
 
 #include "KLVShapeLayer.h"
 

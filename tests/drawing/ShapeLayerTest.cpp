@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using namespace movara;
 
@@ -291,6 +292,104 @@ TEST(ShapeLayerTest, FinishedLineKeepsItsTextAndMovesItsLabel)
     // It follows the first point: left of (50, 50), vertically centred.
     EXPECT_EQ(line->label()->origin,
               QPointF(50 - before.size.width() - 5, 50 - before.size.height() / 2));
+}
+
+TEST(ShapeLayerTest, TheFinishedLabelMeasuresWhereTheDragEnded)
+{
+    // The last drag event and the release need not be at the same spot; the
+    // number that stays is the finished shape's, not the last live one.
+    DegreeOptions options{true, false, true};
+    auto line = makeShape<KLVShapeLayerLine>(&options, {1000, 1000}, {1000, 1000});
+    line->startDrawingAtPoint({100, 100});
+    line->extendDrawingToPoint({200, 100});
+    ASSERT_TRUE(line->label());
+    EXPECT_EQ(line->label()->text.toStdString(), "0°");
+    line->endDrawingAtPoint({200, 200});
+    ASSERT_TRUE(line->label());
+    EXPECT_EQ(line->label()->text.toStdString(), "45°");
+
+    auto centred = makeShape<KLVShapeLayerLine>(&options, {1000, 1000}, {1000, 1000});
+    centred->startDrawingAtCenterPoint({500, 500});
+    centred->extendDrawingFromCenterToPoint({600, 500});
+    centred->endDrawingFromCenterAtPoint({600, 400});
+    ASSERT_TRUE(centred->label());
+    EXPECT_EQ(centred->label()->text.toStdString(), "-45°");
+}
+
+TEST(ShapeLayerTest, FinishedMeasurementsKeepTheirNumberWhereverTheyAreLaidOut)
+{
+    // Shapes drawn over a 320 x 192 movie shown turned on its side (a tall
+    // canvas), then laid out elsewhere: the same picture larger or smaller,
+    // and a canvas of other proportions (the other viewer before it is laid
+    // out for this video). Copies are laid out the same way. Stored points
+    // are whole movie units, so measuring again on another canvas would
+    // read other numbers: the wide canvas distorts the shapes, and whole
+    // display points of another scale move an angle's arms a little.
+    struct Case
+    {
+        const char *name;
+        std::function<std::unique_ptr<KLVShapeLayer>(DegreeOptions *)> draw;
+        const char *drawn;
+    };
+    const QSizeF movie{320, 192};
+    const QSizeF tall{192, 320};
+    const Case cases[] = {
+        {"rising line",
+         [&](DegreeOptions *o) {
+             std::unique_ptr<KLVShapeLayer> s = makeShape<KLVShapeLayerLine>(o, movie, tall);
+             s->startDrawingAtPoint({60, 40});
+             s->extendDrawingToPoint({110, 110});
+             s->endDrawingAtPoint({110, 110});
+             return s;
+         },
+         "54°"},
+        {"falling line",
+         [&](DegreeOptions *o) {
+             std::unique_ptr<KLVShapeLayer> s = makeShape<KLVShapeLayerLine>(o, movie, tall);
+             s->startDrawingAtPoint({20, 250});
+             s->extendDrawingToPoint({170, 200});
+             s->endDrawingAtPoint({170, 200});
+             return s;
+         },
+         "-18°"},
+        {"angle",
+         [&](DegreeOptions *o) {
+             std::unique_ptr<KLVShapeLayer> s = makeShape<KLVShapeLayerAngle>(o, movie, tall);
+             s->startDrawingAtPoint({140, 290});
+             s->setPointCount(1);
+             s->extendDrawingToPoint({47, 98});
+             s->setPointCount(2);
+             s->extendDrawingToPoint({175, 70});
+             s->endDrawingAtPoint({175, 70});
+             return s;
+         },
+         "76°"},
+    };
+    const QSizeF elsewhere[] = {{640, 192}, {384, 640}, {288, 480}, {96, 160}, tall};
+    DegreeOptions options{true, false, true};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<KLVShapeLayer> shape = c.draw(&options);
+        ASSERT_TRUE(shape->label());
+        EXPECT_EQ(shape->label()->text.toStdString(), c.drawn);
+
+        DrawingCanvas other;
+        other.setBounds(elsewhere[0]);
+        KLVShapeLayer *copy = other.addShape(shape->copy());
+        for (const QSizeF &size : elsewhere) {
+            SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height());
+            shape->setBounds(size);
+            other.setBounds(size);
+            for (const KLVShapeLayer *s : {shape.get(), copy}) {
+                ASSERT_TRUE(s->label());
+                EXPECT_EQ(s->label()->text.toStdString(), c.drawn);
+            }
+        }
+        // Mirrored, a finished shape keeps the size of its number.
+        shape->layoutDrawingForVideo(true, false);
+        ASSERT_TRUE(shape->label());
+        EXPECT_EQ(shape->label()->text.toStdString(), c.drawn);
+    }
 }
 
 TEST(ShapeLayerTest, AngleLabelFollowsTheGesture)
