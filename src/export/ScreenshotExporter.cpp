@@ -3,9 +3,12 @@
 #include "ExportSavePanel.h"
 #include "ScreenshotPrintView.h"
 #include "ViewerCapture.h"
+#include "platform/AlertPresenter.h"
 #include "platform/Log.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QImageWriter>
 #include <QPixmap>
 #include <QSaveFile>
@@ -42,32 +45,37 @@ QImage ScreenshotExporter::videoAreaScreenshotImage(const ViewerCapture &viewers
     return window->grab(rect).toImage();
 }
 
-bool ScreenshotExporter::writeJpeg(const QImage &image, const QString &path)
+bool ScreenshotExporter::writeJpeg(const QImage &image, const QString &path, QString *reason)
 {
-    if (image.isNull())
+    const auto fail = [reason](const QString &why) {
+        logError(why);
+        if (reason)
+            *reason = why;
         return false;
+    };
+    if (image.isNull())
+        return fail(tr("There is no picture to save."));
     QSaveFile file(path);
     file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly)) {
-        logError(file.errorString());
-        return false;
-    }
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(file.errorString());
     QImageWriter writer(&file, "jpeg");
     if (!writer.write(image)) {
+        // The file's own error names the system's reason (a full disk, say);
+        // the writer's only says the device failed.
+        const QString why =
+            file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString();
         file.cancelWriting();
         file.commit();
-        logError(writer.errorString());
-        return false;
+        return fail(why);
     }
-    if (!file.commit()) {
-        logError(file.errorString());
-        return false;
-    }
+    if (!file.commit())
+        return fail(file.errorString());
     return true;
 }
 
 bool ScreenshotExporter::exportScreenshot(const ViewerCapture &viewers, QWidget *parentWindow,
-                                          ExportDialogs &dialogs)
+                                          ExportDialogs &dialogs, AlertPresenter &alerts)
 {
     if (!canExport(viewers))
         return false;
@@ -78,7 +86,14 @@ bool ScreenshotExporter::exportScreenshot(const ViewerCapture &viewers, QWidget 
     // The save dialog is gone by now; the capture renders the widgets, so
     // nothing that covered them on screen can show up in it.
     const QImage image = videoAreaScreenshotImage(viewers);
-    return writeJpeg(image, path);
+    QString reason;
+    if (writeJpeg(image, path, &reason))
+        return true;
+    alerts.runModal({Alert::Warning,
+                     tr("The screenshot could not be saved as “%1”.").arg(QFileInfo(path).fileName()),
+                     QStringLiteral("%1\n\n%2").arg(QDir::toNativeSeparators(path), reason),
+                     {tr("OK")}});
+    return false;
 }
 
 void ScreenshotExporter::printDocument(const ViewerCapture &viewers, QWidget *parentWindow,

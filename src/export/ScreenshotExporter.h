@@ -19,6 +19,7 @@ class QWidget;
 
 namespace movara {
 
+class AlertPresenter;
 class ExportDialogs;
 class ViewerCapture;
 
@@ -33,10 +34,11 @@ public:
     static QImage videoAreaScreenshotImage(const ViewerCapture &viewers);
 
     // Save as JPEG: a save dialog proposing "Movara Image Export" of type
-    // "jpg"; the file is replaced only once it was written whole. Answers
-    // whether a file was written.
+    // "jpg"; the file is replaced only once it was written whole. A failure
+    // is an alert naming the file and the reason. Answers whether a file was
+    // written.
     static bool exportScreenshot(const ViewerCapture &viewers, QWidget *parentWindow,
-                                 ExportDialogs &dialogs);
+                                 ExportDialogs &dialogs, AlertPresenter &alerts);
 
     // Print (both commands are the same): on the next turn of the event
     // loop, capture and run the print dialog over `parentWindow`. `viewers`
@@ -45,8 +47,9 @@ public:
                               ExportDialogs &dialogs);
 
     // Writes `image` as JPEG (default quality) through a temporary file in
-    // the destination folder. Failures are logged; answers success.
-    static bool writeJpeg(const QImage &image, const QString &path);
+    // the destination folder. Failures are logged and their reason given in
+    // `reason`; answers success.
+    static bool writeJpeg(const QImage &image, const QString &path, QString *reason = nullptr);
 };
 
 } // namespace movara

@@ -6,6 +6,7 @@
 #include "PreferencesDialog.h"
 #include "ShortcutsHelpDialog.h"
 #include "drawing/DrawingTools.h"
+#include "CommandLine.h"
 #include "MovieAreaCapture.h"
 #include "export/MovieExportController.h"
 #include "export/ScreenshotExporter.h"
@@ -38,6 +39,7 @@
 #include <QUndoStack>
 #include <QUrl>
 #include <algorithm>
+#include <cstdio>
 
 namespace movara {
 
@@ -51,7 +53,8 @@ const QString kEndedTerminationSensitive =
 AppDelegate::AppDelegate(UserDefaults &defaults, AlertPresenter &alerts, NotificationCenter &center,
                          FrameCache &frameCache, QObject *parent)
     : QObject(parent), m_defaults(defaults), m_alerts(alerts), m_center(center),
-      m_frameCache(frameCache), m_services{center, defaults, m_commands, alerts, frameCache},
+      m_frameCache(frameCache),
+      m_services{center, defaults, m_commands, alerts, frameCache, m_fileChooser},
       m_workspace(std::make_unique<KLVAppWorkspace>(defaults))
 {
     m_storeStack =
@@ -100,6 +103,8 @@ std::optional<int> AppDelegate::launch()
     }
 
     showDatabaseUpgradedAlertIfNeeded();
+    showNoLibraryAlertIfNeeded();
+    openCommandLineFiles();
 
     m_center.addObserver(this, kBeginningTerminationSensitive,
                          [this](const Notification &) { m_terminationDisabled = true; });
@@ -231,8 +236,8 @@ void AppDelegate::registerExportCommands()
     const auto parentWindow = [window] { return window ? window->window() : nullptr; };
     m_commands.add(
         CommandId::exportScreenshot, movieExport,
-        [&viewers, &dialogs, parentWindow](int) {
-            ScreenshotExporter::exportScreenshot(viewers, parentWindow(), dialogs);
+        [this, &viewers, &dialogs, parentWindow](int) {
+            ScreenshotExporter::exportScreenshot(viewers, parentWindow(), dialogs, m_alerts);
         },
         canExport);
     m_commands.add(
@@ -341,7 +346,7 @@ void AppDelegate::showLogFiles()
 
 void AppDelegate::showPreferences()
 {
-    PreferencesDialog dialog(m_storeStack->bundlePath(), m_defaults, m_center,
+    PreferencesDialog dialog(m_storeStack->bundlePath(), m_defaults, m_center, m_alerts,
                              m_mainWindowController ? m_mainWindowController->window() : nullptr);
     dialog.exec();
 }
@@ -373,6 +378,55 @@ ManagedObjectContext *AppDelegate::managedObjectContext()
 bool AppDelegate::databaseMigrationNeeded() const
 {
     return m_storeStack->databaseMigrationNeeded();
+}
+
+void AppDelegate::openCommandLineFiles()
+{
+    if (m_commandLineFiles.isEmpty() || !m_mainWindowController)
+        return;
+    MovieAreaViewController *area = m_mainWindowController->movieAreaViewController();
+    if (!area)
+        return;
+    QStringList routed; // one entry per viewer; empty when that file cannot be read
+    for (qsizetype i = 0; i < m_commandLineFiles.size(); ++i) {
+        const QString &path = m_commandLineFiles[i];
+        if (i >= 2) {
+            std::fprintf(stderr, "movara: %s: only two files can be shown; this one is left out\n",
+                         qPrintable(path));
+            continue;
+        }
+        const QString reason = CommandLine::unreadableReason(path);
+        if (reason.isEmpty()) {
+            routed << path;
+            continue;
+        }
+        routed << QString();
+        std::fprintf(stderr, "movara: %s: %s\n", qPrintable(path), qPrintable(reason));
+        Log::logToFile(QStringLiteral("Could not open %1 from the command line: %2").arg(path, reason));
+        m_alerts.runModal({Alert::Warning,
+                           tr("The file “%1” could not be opened.").arg(QFileInfo(path).fileName()),
+                           QStringLiteral("%1\n\n%2").arg(QDir::toNativeSeparators(path), reason),
+                           {tr("OK")}});
+    }
+    area->openFilesFromCommandLine(routed);
+}
+
+void AppDelegate::showNoLibraryAlertIfNeeded()
+{
+    if (m_coreDataManager || m_storeStack->storeLoadFailed())
+        return;
+    QString reason = m_workspace->lastBundleError();
+    if (reason.isEmpty())
+        reason = tr("The folder could not be created.");
+    const int button = m_alerts.runModal(
+        {Alert::Warning,
+         tr("Movara is running without a library."),
+         tr("The library folder cannot be used, so nothing you do now is kept in the library.\n\n"
+            "%1\n\nChoose another folder in Preferences and start Movara again.")
+             .arg(reason),
+         {tr("Open Preferences…"), tr("Continue")}});
+    if (button == 0)
+        showPreferences();
 }
 
 void AppDelegate::showDatabaseUpgradedAlertIfNeeded()

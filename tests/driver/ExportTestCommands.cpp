@@ -1,6 +1,7 @@
 #include "ExportTestCommands.h"
 
 #include "export/ExportDialogs.h"
+#include "platform/AlertPresenter.h"
 #include "export/ScreenshotExporter.h"
 #include "playback/MovieAreaViewController.h"
 #include "shell/MovieAreaCapture.h"
@@ -10,6 +11,7 @@
 #include <QJsonObject>
 #include <QPrinter>
 
+#include <cstdio>
 #include <memory>
 
 namespace movara {
@@ -33,6 +35,18 @@ struct PathDialogs : ExportDialogs
     }
 };
 
+// A failed export's alert goes to standard error, where the test reads it.
+struct PrintedAlerts : AlertPresenter
+{
+    int runModal(const Alert &alert) override
+    {
+        std::fprintf(stderr, "Alert: %s\n%s\n", qPrintable(alert.messageText),
+                     qPrintable(alert.informativeText));
+        return 0;
+    }
+    void beep() override {}
+};
+
 } // namespace
 
 ExportTestCommands::Outcome ExportTestCommands::run(MovieAreaViewController *area, QWidget *window,
@@ -49,13 +63,14 @@ ExportTestCommands::Outcome ExportTestCommands::run(MovieAreaViewController *are
 
     // Both outlive the window, as the deferred print needs.
     static PathDialogs dialogs;
+    static PrintedAlerts alerts;
     static std::unique_ptr<MovieAreaCapture> capture;
     if (!capture)
         capture = std::make_unique<MovieAreaCapture>(*area);
     dialogs.path = path;
 
     if (cmd == QLatin1String("export-jpeg")) {
-        if (!ScreenshotExporter::exportScreenshot(*capture, window, dialogs))
+        if (!ScreenshotExporter::exportScreenshot(*capture, window, dialogs, alerts))
             return failed(QStringLiteral("no screenshot written to %1").arg(path));
         return Outcome::Done;
     }

@@ -198,7 +198,7 @@ TEST_F(ExportCommandsTest, EmptyViewersDisableEverythingAndCallsWriteNothing)
     EXPECT_FALSE(MovieExportController::validateExportToolbarItem(*capture));
     EXPECT_FALSE(ScreenshotExporter::canExport(*capture));
     dialogs.savePanelAnswer = home.filePath("shot.jpg");
-    EXPECT_FALSE(ScreenshotExporter::exportScreenshot(*capture, area->view(), dialogs));
+    EXPECT_FALSE(ScreenshotExporter::exportScreenshot(*capture, area->view(), dialogs, test.alerts));
     ScreenshotExporter::printDocument(*capture, area->view(), dialogs);
     QCoreApplication::processEvents();
     EXPECT_EQ(openSheet(), nullptr);
@@ -363,7 +363,7 @@ TEST_F(ExportCommandsTest, JpegShowsTheViewersAsTheWidgetsPaintThem)
                                    ? frameOf(rv).adjusted(-KLVSplitView::kDividerThickness, 0, 0, 0)
                                    : QRect(frameOf(lv).topLeft(), frameOf(rv).bottomRight());
         dialogs.savePanelAnswer = home.filePath(QStringLiteral("shot%1").arg(collapse));
-        ASSERT_TRUE(ScreenshotExporter::exportScreenshot(*capture, area->view(), dialogs));
+        ASSERT_TRUE(ScreenshotExporter::exportScreenshot(*capture, area->view(), dialogs, test.alerts));
         EXPECT_EQ(dialogs.savePanelCalls.last(), "Movara Image Export|jpg");
         const QImage jpeg(dialogs.savePanelAnswer + ".jpg", "JPEG");
         ASSERT_FALSE(jpeg.isNull()) << collapse;
@@ -375,11 +375,27 @@ TEST_F(ExportCommandsTest, JpegShowsTheViewersAsTheWidgetsPaintThem)
     }
     EXPECT_FALSE(QFile::exists(home.filePath("shot0")));
 
-    // A folder that cannot be written: logged, nothing written, no success.
-    dialogs.savePanelAnswer = QStringLiteral("/proc/movara-shot");
-    EXPECT_FALSE(ScreenshotExporter::exportScreenshot(*capture, area->view(), dialogs));
-    EXPECT_FALSE(QFile::exists(dialogs.savePanelAnswer + ".jpg"));
-    EXPECT_TRUE(todaysLog().contains("Error: ")) << todaysLog().toStdString();
+    // A folder that cannot be written, a name taken by a folder: logged,
+    // nothing written, no success, and the user is told which file and why.
+    const QString taken = home.filePath("taken.jpg");
+    ASSERT_TRUE(QDir().mkpath(taken));
+    for (const QString &answer : {QStringLiteral("/proc/movara-shot"), home.filePath("taken")}) {
+        SCOPED_TRACE(answer.toStdString());
+        test.alerts.shown.clear();
+        dialogs.savePanelAnswer = answer;
+        EXPECT_FALSE(
+            ScreenshotExporter::exportScreenshot(*capture, area->view(), dialogs, test.alerts));
+        EXPECT_FALSE(QFileInfo(answer + ".jpg").isFile());
+        EXPECT_TRUE(todaysLog().contains("Error: ")) << todaysLog().toStdString();
+        ASSERT_EQ(test.alerts.shown.size(), 1);
+        const Alert &alert = test.alerts.shown.front();
+        EXPECT_TRUE(alert.messageText.contains(QFileInfo(answer).fileName() + ".jpg"))
+            << alert.messageText.toStdString();
+        EXPECT_TRUE(alert.informativeText.contains(answer + ".jpg"));
+        // The system's reason follows the path.
+        EXPECT_GT(alert.informativeText.size(), (answer + ".jpg").size() + 4)
+            << alert.informativeText.toStdString();
+    }
 }
 
 TEST_F(ExportCommandsTest, PrintingWritesOneLandscapePdfPageWithThePicture)

@@ -137,6 +137,9 @@ TEST_F(ExportMoviePreviewTest, PreviewTurnsAndMirrorsThePictureAsTheViewerDoes)
         video->setPlaybackFlippedVertically(k.vertical);
         c->updateVideoDisplayWithCurrentTransformsAndUpdateDrawings(true);
         QCoreApplication::processEvents();
+        // A new transform may ask for the frame again; compare once it shows.
+        ASSERT_TRUE(settled(*view));
+        ASSERT_EQ(view->player()->frameSource()->shownIndex(), 89);
 
         // What the sheet is handed: the transform the viewer paints with.
         EXPECT_EQ(capture->leftViewer().transform, view->playerLayerTransform());
