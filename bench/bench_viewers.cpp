@@ -13,6 +13,7 @@
 #include "media/FrameCache.h"
 #include "platform/AlertPresenter.h"
 #include "platform/CommandDispatcher.h"
+#include "platform/FileChooser.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "playback/KLVMovieView.h"
@@ -101,7 +102,15 @@ AppServices &viewerServices()
     static CommandDispatcher commands;
     static SilentAlerts alerts;
     static FrameCache frameCache;
-    static AppServices services{center, UserDefaults::standard(), commands, alerts, frameCache};
+    static struct : FileChooser
+    {
+        QString chooseFileToOpen(QWidget *, const QString &, const QStringList &) override
+        {
+            return {};
+        }
+    } files;
+    static AppServices services{center,     UserDefaults::standard(), commands, alerts,
+                                frameCache, files};
     return services;
 }
 

@@ -8,6 +8,7 @@ namespace movara {
 
 class AlertPresenter;
 class CommandDispatcher;
+class FileChooser;
 class FrameCache; // the media engine's decoded frames, shared by the viewers
 class NotificationCenter;
 class UserDefaults;
@@ -19,6 +20,7 @@ struct AppServices
     CommandDispatcher &commands;
     AlertPresenter &alerts;
     FrameCache &frameCache;
+    FileChooser &files;
 };
 
 } // namespace movara

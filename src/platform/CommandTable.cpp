@@ -20,6 +20,8 @@ struct Selector
 // The identifiers as the responders' selectors spell them; commands with a
 // tag end in a colon.
 constexpr std::array kSelectors{
+    Selector{CommandId::openVideo, "openVideo"},
+    Selector{CommandId::openVideoInOtherViewer, "openVideoInOtherViewer"},
     Selector{CommandId::addStudent, "addStudent"},
     Selector{CommandId::addLesson, "addLesson"},
     Selector{CommandId::showRecordingHUD, "showRecordingHUD"},
@@ -38,6 +40,10 @@ constexpr std::array kSelectors{
     Selector{CommandId::showPreferences, "showPreferences"},
     Selector{CommandId::showHideLibrary, "showHideLibrary"},
     Selector{CommandId::toggleBlackAndWhiteMode, "toggleBlackAndWhiteMode"},
+    Selector{CommandId::zoomIn, "zoomIn"},
+    Selector{CommandId::zoomOut, "zoomOut"},
+    Selector{CommandId::zoomToFit, "zoomToFit"},
+    Selector{CommandId::zoomToFillHeight, "zoomToFillHeight"},
     Selector{CommandId::showTimecodes, "showTimecodes"},
     Selector{CommandId::showTempo, "showTempo"},
     Selector{CommandId::showPlaybackControls, "showPlaybackControls"},
@@ -108,6 +114,13 @@ CommandRow later(CommandRow row)
     return row;
 }
 
+// What the shortcuts page says a row's keys do.
+CommandRow described(CommandRow row, const char *help)
+{
+    row.helpSource = help;
+    return row;
+}
+
 // Keys the viewers take; `help` says what they do on the shortcuts page.
 CommandRow viewerKeys(CommandRow row, QKeySequence keys, const char *help)
 {
@@ -130,7 +143,13 @@ QList<CommandRow> buildRows()
 {
     QList<CommandRow> r;
     // File
-    r << later(hidden(item(M::File, {C::addStudent}, "fileNewStudent",
+    r << item(M::File, {C::openVideo}, "fileOpenVideo", QT_TRANSLATE_NOOP("Commands", "Open Video…"),
+              QKeySequence::Open)
+      << item(M::File, {C::openVideoInOtherViewer}, "fileOpenVideoInOtherViewer",
+              QT_TRANSLATE_NOOP("Commands", "Open in Other Viewer…"),
+              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O))
+      << separator(M::File)
+      << later(hidden(item(M::File, {C::addStudent}, "fileNewStudent",
                            QT_TRANSLATE_NOOP("Commands", "New Student…"))))
       << later(hidden(item(M::File, {C::addLesson}, "fileNewLesson",
                            QT_TRANSLATE_NOOP("Commands", "New Lesson…"))))
@@ -175,6 +194,15 @@ QList<CommandRow> buildRows()
       << checkable(item(M::View, {C::toggleBlackAndWhiteMode}, "viewBlackAndWhite",
                         QT_TRANSLATE_NOOP("Commands", "Black and White")))
       << separator(M::View)
+      << item(M::View, {C::zoomIn}, "viewZoomIn", QT_TRANSLATE_NOOP("Commands", "Zoom In"),
+              QKeySequence(Qt::CTRL | Qt::Key_Equal))
+      << item(M::View, {C::zoomOut}, "viewZoomOut", QT_TRANSLATE_NOOP("Commands", "Zoom Out"),
+              QKeySequence(Qt::CTRL | Qt::Key_Minus))
+      << item(M::View, {C::zoomToFit}, "viewZoomToFit", QT_TRANSLATE_NOOP("Commands", "Fit to View"),
+              QKeySequence(Qt::CTRL | Qt::Key_0))
+      << item(M::View, {C::zoomToFillHeight}, "viewZoomToFillHeight",
+              QT_TRANSLATE_NOOP("Commands", "Fill Height"), QKeySequence(Qt::CTRL | Qt::Key_9))
+      << separator(M::View)
       << hidden(checkable(item(M::View, {C::showTimecodes}, "showTimecodesMenuItem",
                                QT_TRANSLATE_NOOP("Commands", "Show Timecodes"))))
       << hidden(separator(M::View, "showTimecodesDividerItem"))
@@ -186,19 +214,27 @@ QList<CommandRow> buildRows()
       << later(hidden(item(M::View, {C::mirrorDisplay}, "mirrorDisplayMenuItem",
                            QT_TRANSLATE_NOOP("Commands", "Mirror Display"))))
       << hidden(separator(M::View, "mirrorDisplayDividerMenuItem"));
-    // Playback
-    r << viewerKeys(item(M::Playback, {C::playPauseActivePlayer}, "playbackPlayPause",
-                         QT_TRANSLATE_NOOP("Commands", "Play/Pause")),
-                    QKeySequence(Qt::Key_Space),
-                    QT_TRANSLATE_NOOP("Commands", "Play or pause the active viewers"))
-      << viewerKeys(item(M::Playback, {C::stepForwardsInActivePlayer}, "playbackStepForward",
-                         QT_TRANSLATE_NOOP("Commands", "Step Forward")),
-                    QKeySequence(Qt::Key_Right),
-                    QT_TRANSLATE_NOOP("Commands", "Step the active viewers forward one frame"))
-      << viewerKeys(item(M::Playback, {C::stepBackwardsInActivePlayer}, "playbackStepBackward",
-                         QT_TRANSLATE_NOOP("Commands", "Step Backward")),
-                    QKeySequence(Qt::Key_Left),
-                    QT_TRANSLATE_NOOP("Commands", "Step the active viewers back one frame"))
+    // Playback. The keys without a modifier act on the viewers; the library
+    // tree and text fields keep them while they have the focus.
+    r << described(item(M::Playback, {C::playPauseActivePlayer}, "playbackPlayPause",
+                        QT_TRANSLATE_NOOP("Commands", "Play/Pause"), QKeySequence(Qt::Key_Space)),
+                   QT_TRANSLATE_NOOP("Commands", "Play or pause the active viewers"))
+      << described(item(M::Playback, {C::stepForwardsInActivePlayer}, "playbackStepForward",
+                        QT_TRANSLATE_NOOP("Commands", "Step Forward"), QKeySequence(Qt::Key_Right)),
+                   QT_TRANSLATE_NOOP("Commands", "Step the active viewers forward one frame"))
+      << described(item(M::Playback, {C::stepBackwardsInActivePlayer}, "playbackStepBackward",
+                        QT_TRANSLATE_NOOP("Commands", "Step Backward"), QKeySequence(Qt::Key_Left)),
+                   QT_TRANSLATE_NOOP("Commands", "Step the active viewers back one frame"))
+      << separator(M::Playback)
+      << described(item(M::Playback, {C::makeBothPlayersActive}, "playbackSyncViewers",
+                        QT_TRANSLATE_NOOP("Commands", "Sync Viewers"),
+                        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)),
+                   QT_TRANSLATE_NOOP("Commands", "Sync viewers (both active), or unsync back to "
+                                                 "the one active before"))
+      << described(item(M::Playback, {C::toggleActivePlayer}, "playbackSwitchActiveViewer",
+                        QT_TRANSLATE_NOOP("Commands", "Switch Active Viewer"),
+                        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A)),
+                   QT_TRANSLATE_NOOP("Commands", "Make the other viewer the active one"))
       << separator(M::Playback)
       << item(M::Playback, {C::swapVideoPanes}, "playbackSwapVideos",
               QT_TRANSLATE_NOOP("Commands", "Swap Videos"))
@@ -304,16 +340,7 @@ QList<CommandRow> buildRows()
       << viewerKeys(item(M::None, {C::clearAllVideoMarkers}, nullptr,
                          QT_TRANSLATE_NOOP("Commands", "Clear All Markers")),
                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M),
-                    QT_TRANSLATE_NOOP("Commands", "Clear all markers of the active viewers' videos"))
-      << viewerKeys(item(M::None, {C::makeBothPlayersActive}, nullptr,
-                         QT_TRANSLATE_NOOP("Commands", "Sync Viewers")),
-                    QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
-                    QT_TRANSLATE_NOOP("Commands", "Sync viewers (both active), or unsync back to "
-                                                  "the one active before"))
-      << viewerKeys(item(M::None, {C::toggleActivePlayer}, nullptr,
-                         QT_TRANSLATE_NOOP("Commands", "Switch Active Viewer")),
-                    QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A),
-                    QT_TRANSLATE_NOOP("Commands", "Make the other viewer the active one"));
+                    QT_TRANSLATE_NOOP("Commands", "Clear all markers of the active viewers' videos"));
     return r;
 }
 

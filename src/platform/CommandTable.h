@@ -20,6 +20,8 @@ namespace movara {
 // colour, a marker number) are one identifier with the tag beside it.
 enum class CommandId {
     // File
+    openVideo,
+    openVideoInOtherViewer,
     addStudent,
     addLesson,
     showRecordingHUD,
@@ -40,6 +42,10 @@ enum class CommandId {
     // View
     showHideLibrary,
     toggleBlackAndWhiteMode,
+    zoomIn,
+    zoomOut,
+    zoomToFit,
+    zoomToFillHeight,
     showTimecodes,
     showTempo,
     showPlaybackControls,
@@ -55,9 +61,9 @@ enum class CommandId {
     flipRightVideo,
     showMarkers,
     liveRecord,
-    // Active viewers and markers (keyboard only)
     toggleActivePlayer,
     makeBothPlayersActive,
+    // Markers (keyboard only)
     addOrRemoveVideoMarker,
     clearAllVideoMarkers,
     goToNextVideoMarker,

@@ -207,11 +207,6 @@ UIValidation ActiveViewerCommands::syncValidation() const
     return UIValidation{true, {}, m_set.syncTitle()};
 }
 
-UIValidation ActiveViewerCommands::switchValidation() const
-{
-    return UIValidation{true, {}, m_set.controlTitle()};
-}
-
 UIValidation ActiveViewerCommands::playPauseValidation() const
 {
     UIValidation v{true, {}, {}};

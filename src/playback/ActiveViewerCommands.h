@@ -60,7 +60,6 @@ public:
     // Validation of the commands above that say more than "enabled".
     UIValidation playPauseValidation() const;   // "Play" or "Pause" for one active viewer
     UIValidation syncValidation() const;        // "Sync Viewers" / "Unsync Viewers"
-    UIValidation switchValidation() const;      // "Control Video A" / "Control Video B"
     // Whether some active viewer has a marker at all, after or before its playhead.
     bool activeViewersHaveMarkers() const;
     bool activeViewersHaveMarkerAfterPlayhead() const;
@@ -68,6 +67,10 @@ public:
 
     // The marker support of a viewer (created with the controller).
     static ViewerMarkerSupport *markersOf(KLVMoviePlayerViewController *controller);
+
+    // Where play/pause, the steps and zoom go: the active viewers, or the
+    // left one while none has been made active.
+    QList<KLVMoviePlayerViewController *> playbackTargets() const;
 
 signals:
     // The active set changed (titles and validation may differ).
@@ -77,7 +80,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QList<KLVMoviePlayerViewController *> playbackTargets() const;
     QList<ViewerMarkerSupport *> activeMarkerViewersOnePerVideo() const;
     KLVMoviePlayerViewController *controllerFor(int side) const;
     bool anyActive(bool (MarkerCommands::*test)() const) const;

@@ -115,6 +115,9 @@ void KLVMoviePlayerViewController::buildView()
     connect(m_movieView, &KLVMovieView::activeToolChanged, this,
             &KLVMoviePlayerViewController::updateOverlayVisibility);
     connect(m_movieView, &KLVMovieView::activated, this, &KLVMoviePlayerViewController::activated);
+    connect(m_movieView, &KLVMovieView::zoomStepsRequested, this, [this](int steps) {
+        setZoomLevelIndex(m_movieView->zoomLevelIndex() + steps, false);
+    });
 
     // Transport strip.
     m_toolbar = new QWidget(m_view);

@@ -508,6 +508,21 @@ void KLVMovieView::paintEvent(QPaintEvent *)
 
 void KLVMovieView::wheelEvent(QWheelEvent *event)
 {
+    // Ctrl with the wheel zooms, one level per notch (touchpads add up their
+    // small steps until a notch's worth).
+    if (event->modifiers() & Qt::ControlModifier) {
+        if (!hasContent()) {
+            event->ignore();
+            return;
+        }
+        m_wheelZoomRemainder += event->angleDelta().y();
+        const int steps = m_wheelZoomRemainder / QWheelEvent::DefaultDeltasPerStep;
+        m_wheelZoomRemainder -= steps * QWheelEvent::DefaultDeltasPerStep;
+        if (steps != 0)
+            emit zoomStepsRequested(steps);
+        event->accept();
+        return;
+    }
     if (!hasContent() || !ViewerLayout::canPan(m_layout.containerSize, QSizeF(size()))) {
         event->ignore();
         return;

@@ -141,6 +141,8 @@ signals:
     void activated();
     // A frame (by index) was painted for the first time since it changed.
     void framePainted(int index);
+    // The scroll wheel with Ctrl asks for this many zoom levels in (negative: out).
+    void zoomStepsRequested(int steps);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -192,6 +194,7 @@ private:
     ViewerLayout::Result m_layout;
     QTransform m_transform;
     AppServices m_services;
+    int m_wheelZoomRemainder = 0; // wheel units not yet a whole zoom step
     DrawingCanvas m_canvas;
     QString m_hintLetter;
     bool m_hintShown = true;

@@ -9,14 +9,21 @@
 #include "PlaybackNotifications.h"
 #include "PlaybackTransformRules.h"
 #include "SplitConstraints.h"
+#include "ViewerLayout.h"
 #include "media/MediaFileTypes.h"
 #include "platform/AlertPresenter.h"
 #include "platform/CommandDispatcher.h"
 #include "platform/DefaultsKeys.h"
+#include "platform/FileChooser.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -220,6 +227,10 @@ MovieAreaViewController::MovieAreaViewController(const AppServices &services, QO
     // Keyboard: the viewer pressed last. Each key acts only when its command
     // is enabled.
     qApp->installEventFilter(this);
+    // Space, Left and Right stand aside while a text field or the library
+    // tree has the focus; the menus show it.
+    connect(qApp, &QApplication::focusChanged, this,
+            &MovieAreaViewController::validationStateChanged);
     registerCommands();
     m_services.commands.bindViewerKeys(m_view);
 }
@@ -349,6 +360,8 @@ int MovieAreaViewController::openFilesFromCommandLine(const QStringList &paths)
     int loaded = 0;
     const QList<KLVMoviePlayerViewController *> targets{m_left, m_right};
     for (int i = 0; i < paths.size() && i < targets.size(); ++i) {
+        if (paths[i].isEmpty())
+            continue; // that viewer keeps what it shows
         const QString path = QFileInfo(paths[i]).absoluteFilePath();
         auto video = KLVCDVideo::createDetached(path);
         video->setTitle(QFileInfo(path).completeBaseName());
@@ -666,6 +679,67 @@ void MovieAreaViewController::swapVideoPanes()
     emit validationStateChanged();
 }
 
+bool MovieAreaViewController::focusKeepsPlainKeys() const
+{
+    const QWidget *focus = QApplication::focusWidget();
+    if (!focus)
+        return false;
+    return qobject_cast<const QLineEdit *>(focus) || qobject_cast<const QTextEdit *>(focus) ||
+           qobject_cast<const QPlainTextEdit *>(focus) ||
+           qobject_cast<const QAbstractSpinBox *>(focus) ||
+           qobject_cast<const QAbstractItemView *>(focus) ||
+           (m_outlineHasFocus && m_outlineHasFocus());
+}
+
+void MovieAreaViewController::zoomActiveViewers(int steps)
+{
+    for (KLVMoviePlayerViewController *c : m_activeCommands->playbackTargets())
+        if (c->movieView()->hasContent())
+            c->setZoomLevelIndex(c->movieView()->zoomLevelIndex() + steps, false);
+    emit validationStateChanged();
+}
+
+void MovieAreaViewController::setActiveViewersZoomLevel(int index)
+{
+    for (KLVMoviePlayerViewController *c : m_activeCommands->playbackTargets())
+        if (c->movieView()->hasContent())
+            c->setZoomLevelIndex(index, false);
+    emit validationStateChanged();
+}
+
+void MovieAreaViewController::openVideo()
+{
+    openVideoInto(activePlayer() == ActivePlayerSet::kRight &&
+                          m_activeCommands->activeSet().isAssigned()
+                      ? m_right
+                      : m_left);
+}
+
+void MovieAreaViewController::openVideoInOtherViewer()
+{
+    openVideoInto(activePlayer() == ActivePlayerSet::kRight &&
+                          m_activeCommands->activeSet().isAssigned()
+                      ? m_left
+                      : m_right);
+}
+
+void MovieAreaViewController::openVideoInto(KLVMoviePlayerViewController *c)
+{
+    const QString path = m_services.files.chooseFileToOpen(
+        m_view ? m_view->window() : nullptr,
+        c == m_left ? tr("Open Video in Viewer B") : tr("Open Video in Viewer A"),
+        MediaFileTypes::acceptedAudioVisualTypes() + MediaFileTypes::acceptedImageTypes());
+    if (path.isEmpty())
+        return;
+    // As a file dropped on the viewer: a video of its own, outside the library.
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    auto video = KLVCDVideo::createDetached(absolute);
+    video->setTitle(QFileInfo(absolute).completeBaseName());
+    if (loadInto(c, VideoRef::owned(std::move(video)), QUrl::fromLocalFile(absolute), 0.0, true) != 0)
+        presentAlertForUnplayableVideo(QFileInfo(absolute).fileName());
+    emit validationStateChanged();
+}
+
 bool MovieAreaViewController::activeContentIsImage() const
 {
     const KLVMovieView *lv = m_left->movieView();
@@ -688,7 +762,18 @@ void MovieAreaViewController::registerCommands()
     const auto leftContent = [this] { return m_left->movieView()->hasContent(); };
     const auto rightContent = [this] { return m_right->movieView()->hasContent(); };
     const auto anyContent = [=] { return leftContent() || rightContent(); };
-    const auto canStep = [=, this] { return anyContent() && !activeContentIsImage(); };
+    const auto canStep = [=, this] {
+        return anyContent() && !activeContentIsImage() && !focusKeepsPlainKeys();
+    };
+    const auto zoomable = [=, this](int from, int to) {
+        for (KLVMoviePlayerViewController *c : m_activeCommands->playbackTargets()) {
+            const int index = c->movieView()->zoomLevelIndex();
+            if (c->movieView()->hasContent() && index >= from && index <= to)
+                return true;
+        }
+        return false;
+    };
+    const int lastZoom = int(ViewerLayout::kZoomLevels.size()) - 1;
     const auto flipped = [](const KLVMoviePlayerViewController *c) {
         const auto v = c->videoMO();
         return v && PlaybackTransformRules::isFlipped(
@@ -733,8 +818,24 @@ void MovieAreaViewController::registerCommands()
         [=] { return on(canStep()); });
     add(C::stepBackwardsInActivePlayer, &MovieAreaViewController::stepBackwardsInActivePlayer,
         [=] { return on(canStep()); });
+    // The menu names the command; which viewer it goes to shows by the highlight.
     add(C::toggleActivePlayer, &MovieAreaViewController::toggleActivePlayer,
-        [=, this] { return viewerSwitch(m_activeCommands->switchValidation()); });
+        [=] { return viewerSwitch(UIValidation{true, {}, {}}); });
+    add(C::openVideo, &MovieAreaViewController::openVideo, [=] { return on(true); });
+    add(C::openVideoInOtherViewer, &MovieAreaViewController::openVideoInOtherViewer,
+        [=] { return on(true); });
+    d.add(
+        C::zoomIn, this, [this](int) { zoomActiveViewers(1); },
+        [=](int) { return on(zoomable(0, lastZoom - 1)); });
+    d.add(
+        C::zoomOut, this, [this](int) { zoomActiveViewers(-1); },
+        [=](int) { return on(zoomable(1, lastZoom)); });
+    d.add(
+        C::zoomToFit, this, [this](int) { setActiveViewersZoomLevel(0); },
+        [=](int) { return on(zoomable(0, lastZoom)); });
+    d.add(
+        C::zoomToFillHeight, this, [this](int) { setActiveViewersZoomLevel(1); },
+        [=](int) { return on(zoomable(0, lastZoom)); });
     add(C::makeBothPlayersActive, &MovieAreaViewController::makeBothPlayersActive,
         [=, this] { return viewerSwitch(m_activeCommands->syncValidation()); });
     add(C::clearAllVideoMarkers, &MovieAreaViewController::clearAllVideoMarkers,

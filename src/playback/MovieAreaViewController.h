@@ -80,8 +80,9 @@ public:
                                  bool clearStack);
     // Files from outside the library (the command line, the file manager):
     // the first into the left viewer, the second into the right one, each as
-    // a detached video. Unplayable files get the alert. Answers how many loaded;
-    // the same list given again is ignored.
+    // a detached video; an empty entry leaves its viewer alone. Unplayable
+    // files get the alert. Answers how many loaded; the same list given
+    // again is ignored.
     int openFilesFromCommandLine(const QStringList &paths);
     void presentAlertForUnplayableVideo(const QString &title);
 
@@ -95,6 +96,15 @@ public:
     void showTimecodes();
     void showTempo();
     void flagsChanged(Qt::KeyboardModifiers modifiers);
+    // Zoom of the active viewers (the left one while none is active), one
+    // level in or out, or to a level: 0 fits the picture, 1 fills the height.
+    void zoomActiveViewers(int steps);
+    void setActiveViewersZoomLevel(int index);
+    // Asks for a media file and loads it, detached, into the active viewer
+    // (the left one when none or both are active), or into the other one
+    // (the right one when none or both are active).
+    void openVideo();
+    void openVideoInOtherViewer();
     void stepBackwardsInActivePlayer();
     void stepForwardsInActivePlayer();
     void playPauseActivePlayer();
@@ -160,6 +170,10 @@ private:
     void registerCommands();
     // Whether the active viewers show a still image (stepping and playing are off).
     bool activeContentIsImage() const;
+    // Whether the focused widget uses plain keys itself (a text field, the
+    // library tree): the viewers' Space, Left and Right then stand aside.
+    bool focusKeepsPlainKeys() const;
+    void openVideoInto(KLVMoviePlayerViewController *c);
 
     AppServices m_services;
     QPointer<QWidget> m_view;

@@ -6,6 +6,7 @@
 
 #include "export/ExportDialogs.h"
 #include "platform/AppServices.h"
+#include "shell/DesktopFileChooser.h"
 #include "platform/CommandDispatcher.h"
 #include "platform/NotificationCenter.h"
 #include "shell/MainMenu.h"
@@ -67,6 +68,11 @@ public:
     // A path handed over by the desktop: only data bundles are accepted.
     static bool openFile(const QString &path);
 
+    // Files named on the command line, for the viewers in order; opened when
+    // the window shows. A file that cannot be read is reported (standard
+    // error, the log and an alert) and its viewer stays empty.
+    void setCommandLineFiles(const QStringList &files) { m_commandLineFiles = files; }
+
     // The menu bar of the main window; null before launch.
     MainMenu *mainMenu() const { return m_mainMenu; }
     // Every command goes through here: menus, toolbar and keys.
@@ -92,6 +98,10 @@ private:
     // Applies the stored tool, thickness and colour at launch.
     void restoreDrawingChoice();
     void showDatabaseUpgradedAlertIfNeeded();
+    // The library folder cannot be used: the program runs without a library
+    // and says so once, offering Preferences.
+    void showNoLibraryAlertIfNeeded();
+    void openCommandLineFiles();
     void toggleBooleanDefault(const QString &key);
 
     UserDefaults &m_defaults;
@@ -99,6 +109,7 @@ private:
     NotificationCenter &m_center;
     FrameCache &m_frameCache;
     CommandDispatcher m_commands;
+    DesktopFileChooser m_fileChooser;
     AppServices m_services;
     std::unique_ptr<KLVAppWorkspace> m_workspace;
     std::unique_ptr<KLVStoreStack> m_storeStack;
@@ -109,6 +120,7 @@ private:
     std::unique_ptr<ViewerCapture> m_viewerCapture;
     QPointer<MainWindowController> m_mainWindowController;
     QPointer<MainMenu> m_mainMenu;
+    QStringList m_commandLineFiles;
     bool m_terminationDisabled = false;
     bool m_terminating = false;
 };

@@ -263,20 +263,6 @@ void MainWindowController::showWindow()
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
-    if (!m_commandLineOpened) {
-        m_commandLineOpened = true;
-        // Media files named on the command line (movara [FILE [FILE]]) go
-        // into the viewers; options and library bundles are left to the
-        // launch sequence.
-        QStringList files;
-        for (const QString &arg : QCoreApplication::arguments().mid(1)) {
-            if (!arg.startsWith(QLatin1Char('-')) && !arg.endsWith(QLatin1String(".movaradata")) &&
-                QFileInfo(arg).isFile())
-                files << arg;
-        }
-        if (!files.isEmpty())
-            m_movieArea->openFilesFromCommandLine(files.mid(0, 2));
-    }
 }
 
 QString MainWindowController::getLayerNameAndAddLayerToStack()

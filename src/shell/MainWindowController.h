@@ -126,7 +126,6 @@ private:
     qint64 m_drawingLayerStackCounter = 0;
     bool m_enableShowHideMenuItem = true;
     int m_bodyDividerPosition = 250;
-    bool m_commandLineOpened = false;
 };
 
 } // namespace movara

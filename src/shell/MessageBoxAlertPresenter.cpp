@@ -11,9 +11,20 @@ void MessageBoxAlertPresenter::beep()
     QApplication::beep();
 }
 
+void MessageBoxAlertPresenter::dismissAll()
+{
+    m_dismissing = true;
+    if (m_open)
+        m_open->reject();
+}
+
 int MessageBoxAlertPresenter::runModal(const Alert &alert)
 {
+    const int lastButton = alert.buttons.isEmpty() ? 0 : int(alert.buttons.size()) - 1;
+    if (m_dismissing)
+        return lastButton;
     QMessageBox box(m_parent);
+    m_open = &box;
     box.setIcon(alert.style == Alert::Critical  ? QMessageBox::Critical
                 : alert.style == Alert::Warning ? QMessageBox::Warning
                                                 : QMessageBox::Information);
@@ -30,6 +41,9 @@ int MessageBoxAlertPresenter::runModal(const Alert &alert)
             box.setDefaultButton(b);
     }
     box.exec();
+    m_open = nullptr;
+    if (m_dismissing)
+        return lastButton;
     const int index = int(buttons.indexOf(box.clickedButton()));
     // Closing the box without a button counts as the last (cancelling) one.
     return index >= 0 ? index : int(titles.size()) - 1;

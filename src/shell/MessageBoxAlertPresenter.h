@@ -6,6 +6,9 @@
 
 #include "platform/AlertPresenter.h"
 
+#include <QPointer>
+
+class QMessageBox;
 class QWidget;
 
 namespace movara {
@@ -17,9 +20,15 @@ public:
     void setParentWindow(QWidget *parent) { m_parent = parent; }
     int runModal(const Alert &alert) override;
     void beep() override;
+    // Closes the box on show (answering its last button) and answers every
+    // later alert with its last button at once, without showing it: the
+    // program is quitting.
+    void dismissAll();
 
 private:
     QWidget *m_parent;
+    QPointer<QMessageBox> m_open;
+    bool m_dismissing = false;
 };
 
 } // namespace movara

@@ -1,5 +1,6 @@
 #include "MovaraApplication.h"
 
+#include "CommandLine.h"
 #include "MessageBoxAlertPresenter.h"
 #include "AppDelegate.h"
 #include "media/FrameCache.h"
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QWidget>
 
 #include <cstdio>
 
@@ -50,25 +52,27 @@ MovaraApplication::MovaraApplication(int &argc, char **argv) : m_app(argc, argv)
     // The main window's close goes through the quit flow instead.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    if (qEnvironmentVariableIntValue("MOVARA_AUTO_ANSWER_ALERTS") == 1)
+    const QStringList files = CommandLine::viewerFiles(m_app);
+
+    if (qEnvironmentVariableIntValue("MOVARA_AUTO_ANSWER_ALERTS") == 1) {
         m_alerts = std::make_unique<PrintingAlertPresenter>();
-    else
-        m_alerts = std::make_unique<MessageBoxAlertPresenter>();
+    } else {
+        auto boxes = std::make_unique<MessageBoxAlertPresenter>();
+        m_messageBoxes = boxes.get();
+        m_alerts = std::move(boxes);
+    }
     m_center = std::make_unique<NotificationCenter>();
     m_frameCache = std::make_unique<FrameCache>();
     // The settings file of this user; the library's workspace reads it too.
     m_delegate = std::make_unique<AppDelegate>(UserDefaults::standard(), *m_alerts, *m_center,
                                                *m_frameCache);
+    m_delegate->setCommandLineFiles(files);
 
     // A logout, `kill` or Ctrl+C quits through the same path as the menu,
     // without asking anything, so the library is saved.
     m_terminationSignals = std::make_unique<TerminationSignals>();
     QObject::connect(m_terminationSignals.get(), &TerminationSignals::terminationRequested,
-                     m_delegate.get(), [this](int) {
-                         if (m_delegate->applicationShouldTerminate(false) ==
-                             AppDelegate::TerminateReply::TerminateNow)
-                             QCoreApplication::exit(0);
-                     });
+                     m_delegate.get(), [this](int) { quitOnSignal(); });
 }
 
 MovaraApplication::~MovaraApplication()
@@ -85,8 +89,28 @@ std::optional<int> MovaraApplication::launch()
     return m_delegate->launch();
 }
 
+void MovaraApplication::quitOnSignal()
+{
+    if (m_quitRequested)
+        return;
+    if (m_delegate->applicationShouldTerminate(false) != AppDelegate::TerminateReply::TerminateNow)
+        return;
+    m_quitRequested = true;
+    // An alert or dialog open now runs an event loop of its own: close it,
+    // let no new one open, and leave every loop, the main one included
+    // (which may not have started yet when the signal comes during launch).
+    if (m_messageBoxes)
+        m_messageBoxes->dismissAll();
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isModal() && w->isVisible())
+            w->close();
+    QCoreApplication::exit(0);
+}
+
 int MovaraApplication::exec()
 {
+    if (m_quitRequested)
+        return 0;
     return QApplication::exec();
 }
 

@@ -15,6 +15,7 @@ namespace movara {
 
 class AppDelegate;
 class AlertPresenter;
+class MessageBoxAlertPresenter;
 class FrameCache;
 class NotificationCenter;
 class TerminationSignals;
@@ -34,13 +35,19 @@ public:
     AppDelegate &delegate() { return *m_delegate; }
 
 private:
+    // SIGTERM, SIGINT or SIGHUP: save through the quit path and leave at
+    // once, even from an open alert or dialog.
+    void quitOnSignal();
+
     QApplication m_app;
     // The services every part of the window is handed; they outlive it.
     std::unique_ptr<NotificationCenter> m_center;
     std::unique_ptr<FrameCache> m_frameCache;
     std::unique_ptr<AlertPresenter> m_alerts;
+    MessageBoxAlertPresenter *m_messageBoxes = nullptr; // m_alerts when it shows boxes
     std::unique_ptr<AppDelegate> m_delegate;
     std::unique_ptr<TerminationSignals> m_terminationSignals;
+    bool m_quitRequested = false;
 };
 
 // Creates the application object, performs the launch sequence, runs the

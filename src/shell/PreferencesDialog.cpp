@@ -1,5 +1,6 @@
 #include "PreferencesDialog.h"
 
+#include "platform/AlertPresenter.h"
 #include "platform/DefaultsKeys.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
@@ -13,7 +14,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -47,9 +47,10 @@ QStringList PreferencesDialog::booleanKeys()
 }
 
 PreferencesDialog::PreferencesDialog(const QString &currentBundlePath, UserDefaults &defaults,
-                                     NotificationCenter &center, QWidget *parent)
+                                     NotificationCenter &center, AlertPresenter &alerts,
+                                     QWidget *parent)
     : QDialog(parent), m_defaults(defaults), m_center(center),
-      m_currentBundlePath(currentBundlePath)
+      m_currentBundlePath(currentBundlePath), m_alerts(alerts)
 {
     using namespace defaults;
     setObjectName(QStringLiteral("PreferencesDialog"));
@@ -119,9 +120,6 @@ PreferencesDialog::PreferencesDialog(const QString &currentBundlePath, UserDefau
     m_chooseFolder = [](QWidget *p, const QString &start) {
         return QFileDialog::getExistingDirectory(p, tr("Choose the Library Folder"), start);
     };
-    m_message = [this](const QString &message) {
-        QMessageBox::warning(this, tr("Library Folder"), message);
-    };
     setMinimumWidth(460);
     refresh();
 }
@@ -156,8 +154,7 @@ void PreferencesDialog::store(const QString &key, const QVariant &value)
 
 void PreferencesDialog::showMessage(const QString &message)
 {
-    if (m_message)
-        m_message(message);
+    m_alerts.runModal({Alert::Warning, tr("Library Folder"), message, {tr("OK")}});
 }
 
 void PreferencesDialog::browseForBundleFolder()

@@ -26,6 +26,8 @@ class QPushButton;
 
 namespace movara {
 
+class AlertPresenter;
+
 class NotificationCenter;
 class UserDefaults;
 
@@ -40,9 +42,9 @@ public:
 
     // `currentBundlePath` is the data bundle in use now (shown for reference;
     // empty when unknown). Changes are stored in `defaults` and announced
-    // through `center`.
+    // through `center`; refusals are alerts through `alerts`.
     PreferencesDialog(const QString &currentBundlePath, UserDefaults &defaults,
-                      NotificationCenter &center, QWidget *parent = nullptr);
+                      NotificationCenter &center, AlertPresenter &alerts, QWidget *parent = nullptr);
 
     // The boolean preferences the dialog switches, in the order shown.
     static QStringList booleanKeys();
@@ -51,9 +53,6 @@ public:
     // Asks for a folder; tests replace it. Answers an empty string on cancel.
     using FolderChooser = std::function<QString(QWidget *parent, const QString &start)>;
     void setFolderChooser(FolderChooser chooser) { m_chooseFolder = std::move(chooser); }
-    // How refusals are shown; tests replace it.
-    using MessageHook = std::function<void(const QString &message)>;
-    void setMessageHook(MessageHook hook) { m_message = std::move(hook); }
 
     // Stores a new folder for the bundle after checking it: an absolute path
     // to an existing, writable folder outside the bundle in use. A folder
@@ -90,7 +89,7 @@ private:
     QPushButton *m_chooseButton = nullptr;
     QPushButton *m_defaultButton = nullptr;
     FolderChooser m_chooseFolder;
-    MessageHook m_message;
+    AlertPresenter &m_alerts;
 };
 
 } // namespace movara

@@ -70,6 +70,7 @@ QString KLVAppWorkspace::fullPathForDataBundleInFolder(const QString &folder, bo
         if (!resolved)
             resolved = paths::resolvingSymlinksAndAliases(withoutExtension(path));
         if (resolved && QFileInfo(*resolved).isDir()) {
+            m_lastBundleError.clear();
             if (!m_loggedBundleLocation) {
                 Log::logToFile(QStringLiteral("Found Movara Data file at %1").arg(*resolved));
                 m_loggedBundleLocation = true;
@@ -95,8 +96,10 @@ QString KLVAppWorkspace::fullPathForDataBundleInFolder(const QString &folder, bo
 
     if (!created) {
         Log::logToFile(QStringLiteral("Failed to create Movara Data file at %1: %2").arg(path, error));
+        m_lastBundleError = QStringLiteral("%1\n%2").arg(QDir::toNativeSeparators(path), error);
         return {};
     }
+    m_lastBundleError.clear();
     if (!m_loggedBundleLocation) {
         Log::logToFile(QStringLiteral("Created Movara Data file at %1").arg(path));
         m_loggedBundleLocation = true;

@@ -30,6 +30,9 @@ public:
     // it there. Answers an empty string when it can be neither found nor created.
     QString fullPathForDataBundleInFolder(const QString &folder, bool resolvingAliases,
                                           bool createIfNotPresent);
+    // Why the last attempt to find or create the bundle failed, in words for
+    // the user; empty after a success.
+    QString lastBundleError() const { return m_lastBundleError; }
 
     // Creates a folder (and its parents) inside the bundle. A relative path
     // that would leave the bundle ("..", absolute paths) is refused.
@@ -57,6 +60,7 @@ public:
 private:
     UserDefaults &m_defaults;
     bool m_loggedBundleLocation = false;
+    QString m_lastBundleError;
 };
 
 } // namespace movara

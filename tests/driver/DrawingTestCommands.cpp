@@ -190,6 +190,21 @@ DrawingTestCommands::Outcome DrawingTestCommands::run(MovieAreaViewController *a
         area->drawingToolSelection()->setDrawingToolFromTag(drawingtools::tagForToolId(id));
         return Outcome::Done;
     }
+    if (command == QLatin1String("xdotool")) {
+        // xdotool ARGS: the real keyboard or pointer; returns once xdotool has
+        // sent its events (the program handles them afterwards).
+        return runXdotool(words.mid(1), error) ? Outcome::Done : Outcome::Failed;
+    }
+    if (command == QLatin1String("run-detached")) {
+        // run-detached SHELL COMMAND: started and left running, for input a
+        // modal dialog must receive while its own event loop runs.
+        if (!QProcess::startDetached(QStringLiteral("/bin/sh"),
+                                     {QStringLiteral("-c"), words.mid(1).join(QLatin1Char(' '))})) {
+            *error = QStringLiteral("could not start the command");
+            return Outcome::Failed;
+        }
+        return Outcome::Done;
+    }
     if (command == QLatin1String("mouse")) {
         if (window)
             window->activateWindow();

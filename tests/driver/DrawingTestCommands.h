@@ -13,6 +13,9 @@
 //   shapes PATH                       JSON: for each viewer the shapes on its
 //                                     canvas (kind, name, label text and the
 //                                     label's rectangle in the window)
+//   xdotool ARGS                      the real keyboard or pointer, at once
+//   run-detached SHELL COMMAND        started and left running (input for a
+//                                     modal dialog that has to open first)
 //
 // Threads: main thread only.
 

@@ -123,6 +123,21 @@ void ViewerTestScript::next()
         const int n = w.value(2).toInt();
         for (int i = 0; i < std::abs(n); ++i)
             n > 0 ? c->stepForwards() : c->stepBack();
+    } else if (cmd == QLatin1String("wait-content")) {
+        // wait-content left|right MS: until that viewer shows something.
+        KLVMoviePlayerViewController *c = viewer();
+        if (!c)
+            return fail(QStringLiteral("bad viewer in: %1").arg(line));
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        if (m_contentDeadline == 0)
+            m_contentDeadline = now + (w.size() > 2 ? w[2].toInt() : kDefaultWaitMs);
+        if (!c->movieView()->hasContent()) {
+            if (now > m_contentDeadline)
+                return fail(QStringLiteral("nothing was loaded: %1").arg(line));
+            --m_position; // asked again on the next poll
+            return;
+        }
+        m_contentDeadline = 0;
     } else if (cmd == QLatin1String("open")) {
         // open PATH [PATH]: as if named on the command line.
         m_area->openFilesFromCommandLine(w.mid(1));
@@ -154,7 +169,8 @@ void ViewerTestScript::next()
                                     {QStringLiteral("y"), inWindow.y()},
                                     {QStringLiteral("width"), inWindow.width()},
                                     {QStringLiteral("height"), inWindow.height()},
-                                    {QStringLiteral("index"), s ? s->shownIndex() : -1}};
+                                    {QStringLiteral("index"), s ? s->shownIndex() : -1},
+                                    {QStringLiteral("file"), v->movieURL().toLocalFile()}};
         }
         QFile f(w.value(1));
         if (!f.open(QIODevice::WriteOnly))

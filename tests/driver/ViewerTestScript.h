@@ -5,13 +5,14 @@
 // One command per line, blank lines and lines starting with '#' ignored:
 //
 //   wait-ready [ms]          until every viewer with a movie shows its frame
+//   wait-content left|right [ms]  until that viewer shows something
 //   open PATH [PATH]         load files as if named on the command line
 //   step left|right N        N frames forwards (negative: backwards)
 //   seek left|right F        to the fraction F of the duration
 //   zoom left|right I        zoom level index I
 //   grab PATH                the window's pixels as a PNG
 //   describe PATH            JSON: each viewer's picture rectangle in the
-//                            window and the frame index it shows
+//                            window, the frame index it shows and its file
 //   quit                     close the application
 //
 // Lines it does not know go to the extension, if one is installed (other
@@ -62,6 +63,7 @@ private:
     int m_position = 0;
     QTimer m_poll;
     qint64 m_waitUntil = 0;
+    qint64 m_contentDeadline = 0; // of a wait-content in progress
 };
 
 } // namespace movara

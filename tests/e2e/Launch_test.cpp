@@ -139,3 +139,59 @@ TEST(ShippedProgram, CarriesNoTestScriptEntry)
     EXPECT_FALSE(shipped.contains("MOVARA_TEST_SCRIPT"));
     EXPECT_FALSE(shipped.contains("ViewerTestScript"));
 }
+
+TEST(Launch, HelpAndVersionPrintAndExit)
+{
+    const struct
+    {
+        const char *option;
+        const char *expected;
+    } cases[] = {{"--help", "[FILE [FILE]]"}, {"--version", "0.1.0"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.option);
+        QTemporaryDir home;
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", home.path());
+        p.setProcessEnvironment(env);
+        p.start(movaraExecutable(), {"-platform", "offscreen", c.option});
+        ASSERT_TRUE(p.waitForFinished(20000));
+        EXPECT_EQ(p.exitCode(), 0);
+        EXPECT_TRUE(p.readAllStandardOutput().contains(c.expected));
+        // Nothing was started: no library was made.
+        EXPECT_FALSE(QFile::exists(home.filePath("Videos/Movara Data.movaradata")));
+    }
+}
+
+TEST(Launch, ASignalWhileAnAlertIsOpenQuitsAtOnce)
+{
+    // Without the auto-answer switch the missing file's alert waits for a
+    // person; the program says so on standard error just before.
+    QTemporaryDir home;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home.path());
+    env.remove("MOVARA_AUTO_ANSWER_ALERTS");
+    env.remove("XDG_CONFIG_HOME");
+    env.remove("XDG_DATA_HOME");
+    p.setProcessEnvironment(env);
+    const QString missing = home.filePath("no such swing.mp4");
+    p.start(movaraExecutable(), {"-platform", "offscreen", missing});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    QByteArray err;
+    QElapsedTimer timer;
+    timer.start();
+    while (!err.contains("There is no such file") && timer.elapsed() < 20000 &&
+           p.state() == QProcess::Running) {
+        p.waitForReadyRead(100);
+        err += p.readAllStandardError();
+    }
+    ASSERT_TRUE(err.contains("There is no such file")) << err.constData();
+    QThread::msleep(300); // the alert's own event loop is running by now
+    ASSERT_EQ(p.state(), QProcess::Running) << "the alert did not wait";
+
+    ::kill(pid_t(p.processId()), SIGTERM);
+    ASSERT_TRUE(p.waitForFinished(10000)) << "still running after SIGTERM";
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0);
+}

@@ -159,7 +159,8 @@ TEST_F(MarkerViewersTest, MarkerCommandsReachNoViewerUntilOneIsActive)
 TEST_F(MarkerViewersTest, SyncedViewersOfOneVideoToggleItsMarkerOnceAndUnsyncReturns)
 {
     QTest::mouseClick(area->leftController()->movieView(), Qt::LeftButton);
-    press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    // Sync Viewers (a menu item: its keys are the menu bar's).
+    EXPECT_TRUE(test.commands.perform({CommandId::makeBothPlayersActive}));
     EXPECT_EQ(area->activePlayer(), 0);
     EXPECT_EQ(area->preLockPlayer(), 1);
     EXPECT_EQ(test.commands.validate({CommandId::makeBothPlayersActive}).title,
@@ -171,7 +172,7 @@ TEST_F(MarkerViewersTest, SyncedViewersOfOneVideoToggleItsMarkerOnceAndUnsyncRet
     EXPECT_EQ(markers(), (Markers{{2, 500}})); // set once, not set and cleared again
 
     // Steps move both; play starts both and pauses both.
-    press(Qt::Key_Right);
+    EXPECT_TRUE(test.commands.perform({CommandId::stepForwardsInActivePlayer}));
     ASSERT_TRUE(waitSettled(*area->leftController()->movieView()));
     ASSERT_TRUE(waitSettled(*area->rightController()->movieView()));
     EXPECT_EQ(area->leftController()->movieView()->player()->frameSource()->requestedIndex(), 16);
@@ -183,7 +184,7 @@ TEST_F(MarkerViewersTest, SyncedViewersOfOneVideoToggleItsMarkerOnceAndUnsyncRet
     EXPECT_FALSE(area->leftController()->movieView()->movieIsPlaying());
     EXPECT_FALSE(area->rightController()->movieView()->movieIsPlaying());
 
-    press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(test.commands.perform({CommandId::makeBothPlayersActive}));
     EXPECT_EQ(area->activePlayer(), 1);
 }
 
@@ -240,7 +241,10 @@ TEST_F(MarkerViewersTest, ScriptCommandsPressAViewerTypeKeysAndReadTheTempo)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("Tempo 3.0 : 1 (24/8)"));
 
-    EXPECT_EQ(run("key Ctrl+Shift+S"), Outcome::Done);
-    EXPECT_EQ(area->activePlayer(), 0);
+    // A key nothing takes is an error of the script, not a silent no-op.
+    QString error;
+    EXPECT_EQ(MarkerTestCommands::run(area.get(), window, {"key", "Ctrl+Shift+F12"}, &error),
+              Outcome::Failed);
+    EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(run("zoom left 0"), Outcome::NotMine);
 }

@@ -281,3 +281,73 @@ TEST_F(Launched, TheStoredDrawingChoiceIsAppliedAtLaunchAndTicksTheToolsMenu)
     EXPECT_EQ(defaults.integerForKey("SelectedToolboxToolUserDefault"), 3);
     UserDefaults::setStandard(nullptr);
 }
+
+TEST_F(Launched, CommandLineFilesKeepTheirViewersAndUnreadableOnesAreReported)
+{
+    UserDefaults::setStandard(&defaults);
+    const QString clip = test::fixturePath(test::Fixture::H264BFrames);
+    ASSERT_FALSE(clip.isEmpty());
+    const QString missing = home.filePath("gone.mp4");
+    const QString folder = home.filePath("a folder.mp4");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    struct Case
+    {
+        QStringList files;
+        QString left, right; // the files each viewer shows afterwards
+        QStringList alertsNaming;
+    } cases[] = {
+        {{missing, clip}, "", clip, {"gone.mp4"}},
+        {{clip, missing}, clip, "", {"gone.mp4"}},
+        {{folder, missing}, "", "", {"a folder.mp4", "gone.mp4"}},
+        {{clip}, clip, "", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.files.join(", ").toStdString());
+        alerts.shown.clear();
+        auto delegate = makeDelegate();
+        delegate->setCommandLineFiles(c.files);
+        ASSERT_EQ(delegate->launch(), std::nullopt);
+        MovieAreaViewController *area = delegate->mainWindowController()->movieAreaViewController();
+        const auto shown = [](KLVMoviePlayerViewController *v) {
+            return v->movieView()->hasContent() ? v->movieView()->movieURL().toLocalFile()
+                                                : QString();
+        };
+        EXPECT_EQ(shown(area->leftController()), c.left);
+        EXPECT_EQ(shown(area->rightController()), c.right);
+        ASSERT_EQ(alerts.shown.size(), c.alertsNaming.size());
+        for (qsizetype i = 0; i < c.alertsNaming.size(); ++i)
+            EXPECT_TRUE(alerts.shown[i].messageText.contains(c.alertsNaming[i]))
+                << alerts.shown[i].messageText.toStdString();
+    }
+    EXPECT_TRUE(test::todaysLog().contains("Could not open " + missing + " from the command line"));
+    UserDefaults::setStandard(nullptr);
+}
+
+TEST_F(Launched, AnUnusableLibraryFolderIsSaidOnceAtStartAndTheProgramRunsWithoutIt)
+{
+    // The setting names a plain file; a relative path; a folder that holds a
+    // file where the bundle would be.
+    const QString file = home.filePath("not a folder");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    const QString blocked = home.filePath("blocked");
+    ASSERT_TRUE(QDir().mkpath(blocked));
+    QFile in(blocked + "/Movara Data.movaradata");
+    ASSERT_TRUE(in.open(QIODevice::WriteOnly));
+    in.close();
+    for (const QString &folder : {file, QStringLiteral("relative/folder"), blocked}) {
+        SCOPED_TRACE(folder.toStdString());
+        alerts.shown.clear();
+        alerts.answers = {1}; // Continue
+        defaults.setValue("BundlePathUserDefault", folder);
+        auto delegate = makeDelegate();
+        ASSERT_EQ(delegate->launch(), std::nullopt);
+        EXPECT_EQ(delegate->managedObjectContext(), nullptr);
+        EXPECT_TRUE(delegate->mainWindowController()->window()->isVisible());
+        ASSERT_EQ(alerts.shown.size(), 1);
+        EXPECT_EQ(alerts.shown[0].messageText, "Movara is running without a library.");
+        EXPECT_FALSE(alerts.shown[0].informativeText.isEmpty());
+        EXPECT_EQ(alerts.shown[0].buttons, (QStringList{"Open Preferences…", "Continue"}));
+    }
+}

@@ -85,8 +85,9 @@ TEST_F(CommandTableTest, EveryBuiltCommandHasAResponderWithAndWithoutAMovieAndLa
             EXPECT_EQ(commands.hasResponder(row.command.id), built) << nameOf(row.command);
             if (!built) {
                 EXPECT_FALSE(commands.validate(row.command).enabled) << nameOf(row.command);
-                if (QAction *item = menu->itemFor(row.command))
+                if (QAction *item = menu->itemFor(row.command)) {
                     EXPECT_FALSE(item->isEnabled()) << nameOf(row.command);
+                }
             }
             if (row.menu != MenuGroup::None) {
                 QAction *item = menu->itemFor(row.command);
@@ -103,8 +104,9 @@ TEST_F(CommandTableTest, EveryBuiltCommandHasAResponderWithAndWithoutAMovieAndLa
                 for (const CommandRow &r : CommandTable::rows())
                     if (r.outlet && a->objectName() == QLatin1String(r.outlet))
                         row = &r;
-                if (row)
+                if (row) {
                     EXPECT_EQ(a->isVisible(), !row->hidden) << row->outlet;
+                }
             }
         }
     };

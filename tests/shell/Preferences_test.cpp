@@ -7,6 +7,7 @@
 #include "platform/UserDefaults.h"
 #include "shell/PreferencesDialog.h"
 #include "support/TempHome.h"
+#include "support/TestServices.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -44,6 +45,7 @@ protected:
     test::TempHome home;
     UserDefaults defaults;
     NotificationCenter center;
+    test::RecordingAlerts alerts;
     QStringList posted;
 };
 
@@ -52,7 +54,7 @@ protected:
 TEST_F(PreferencesTest, EachSwitchIsStoredAndAnnounced)
 {
     defaults.setValue(defaults::kShowTempoOnVideos, true);
-    PreferencesDialog dialog({}, defaults, center);
+    PreferencesDialog dialog({}, defaults, center, alerts);
     QStringList signalled;
     QObject::connect(&dialog, &PreferencesDialog::preferenceChanged,
                      [&](const QString &key) { signalled << key; });
@@ -98,9 +100,13 @@ TEST_F(PreferencesTest, BundleFolderIsCheckedStoredForTheNextLaunchAndTheOldBund
     ASSERT_TRUE(QDir().mkpath(readOnly));
     QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ExeOwner);
 
-    PreferencesDialog dialog(bundle, defaults, center);
-    QStringList messages;
-    dialog.setMessageHook([&](const QString &m) { messages << m; });
+    PreferencesDialog dialog(bundle, defaults, center, alerts);
+    const auto messages = [&] {
+        QStringList texts;
+        for (const Alert &a : alerts.shown)
+            texts << a.informativeText;
+        return texts;
+    };
     EXPECT_FALSE(dialog.defaultFolderButton()->isEnabled());
 
     struct Case
@@ -121,10 +127,10 @@ TEST_F(PreferencesTest, BundleFolderIsCheckedStoredForTheNextLaunchAndTheOldBund
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         defaults.removeObjectForKey(defaults::kBundlePath);
-        messages.clear();
+        alerts.shown.clear();
         posted.clear();
         EXPECT_EQ(dialog.chooseBundleFolder(c.chosen), c.accepted);
-        EXPECT_EQ(messages.isEmpty(), c.accepted);
+        EXPECT_EQ(messages().isEmpty(), c.accepted);
         EXPECT_EQ(defaults.hasStoredValue(defaults::kBundlePath), c.accepted);
         if (c.accepted) {
             EXPECT_EQ(onDisk(defaults::kBundlePath).toString(), c.stored);

@@ -7,6 +7,7 @@
 #include "platform/AlertPresenter.h"
 #include "platform/AppServices.h"
 #include "platform/CommandDispatcher.h"
+#include "platform/FileChooser.h"
 #include "platform/NotificationCenter.h"
 
 #include <QList>
@@ -36,16 +37,31 @@ public:
     int beeps = 0;
 };
 
+// Answers the open dialog with the paths queued in `answers` (cancel when
+// none is left) and records the titles asked.
+class ChosenFiles : public FileChooser
+{
+public:
+    QString chooseFileToOpen(QWidget *, const QString &title, const QStringList &) override
+    {
+        titles << title;
+        return answers.isEmpty() ? QString() : answers.takeFirst();
+    }
+    QStringList answers;
+    QStringList titles;
+};
+
 struct TestServices
 {
     NotificationCenter center;
     CommandDispatcher commands;
     RecordingAlerts alerts;
     FrameCache frameCache;
+    ChosenFiles files;
 
     AppServices services(UserDefaults &defaults)
     {
-        return AppServices{center, defaults, commands, alerts, frameCache};
+        return AppServices{center, defaults, commands, alerts, frameCache, files};
     }
 };
 
