@@ -1,6 +1,7 @@
 // The export commands over a real two-viewer area: enabled only with content,
 // the movie export sheet's panes and buttons, copies and e-mail through a
 // stand-in xdg-email, JPEG screenshots and printing to a PDF file.
+#include "ExportAreaFixture.h"
 #include "export/ExportDialogs.h"
 #include "export/ExportMovieWindowController.h"
 #include "export/ExportSavePanel.h"
@@ -99,27 +100,14 @@ struct ScriptedDialogs : ExportDialogs
     }
 };
 
-class ExportCommandsTest : public testing::Test
+class ExportCommandsTest : public ExportAreaTest
 {
 protected:
+    ExportCommandsTest() : ExportAreaTest(QSize(1000, 400)) {}
     void SetUp() override
     {
-        defaults = std::make_unique<UserDefaults>(std::make_unique<QSettings>(
-            home.filePath(QStringLiteral("d.ini")), QSettings::IniFormat));
-        UserDefaults::setStandard(defaults.get());
-        area = std::make_unique<MovieAreaViewController>(test.services(*defaults));
-        capture = std::make_unique<MovieAreaCapture>(*area);
-        area->view()->resize(1000, 400);
-        area->view()->setAttribute(Qt::WA_DontShowOnScreen);
-        area->view()->show();
+        ExportAreaTest::SetUp();
         dialogs.pdfPath = pdfPath = home.filePath("print.pdf");
-    }
-    void TearDown() override
-    {
-        exporter.reset();
-        capture.reset();
-        area.reset();
-        UserDefaults::setStandard(nullptr);
     }
     // The e-mail alerts, as "message informative".
     QStringList alerts() const
@@ -173,13 +161,7 @@ protected:
         return record;
     }
 
-    TempHome home;
-    std::unique_ptr<UserDefaults> defaults;
-    TestServices test;
     ScriptedDialogs dialogs;
-    std::unique_ptr<MovieAreaViewController> area;
-    std::unique_ptr<MovieAreaCapture> capture;
-    std::unique_ptr<MovieExportController> exporter;
     QString pdfPath;
     QByteArray oldPath;
     QString bundlePath;

@@ -1,5 +1,6 @@
 // The movie export sheet's previews show each viewer's picture as the viewer
 // does: turned by the video's playback rotation and mirrored by its flips.
+#include "ExportAreaFixture.h"
 #include "export/ExportDialogs.h"
 #include "export/ExportMoviePreview.h"
 #include "export/ExportMovieWindowController.h"
@@ -54,27 +55,9 @@ double meanDifference(const QImage &a, const QImage &b)
     return sum / (a.width() * a.height());
 }
 
-class ExportMoviePreviewTest : public testing::Test
+class ExportMoviePreviewTest : public ExportAreaTest
 {
 protected:
-    void SetUp() override
-    {
-        defaults = std::make_unique<UserDefaults>(std::make_unique<QSettings>(
-            home.filePath(QStringLiteral("d.ini")), QSettings::IniFormat));
-        UserDefaults::setStandard(defaults.get());
-        area = std::make_unique<MovieAreaViewController>(test.services(*defaults));
-        capture = std::make_unique<MovieAreaCapture>(*area);
-        area->view()->resize(1000, 420);
-        area->view()->setAttribute(Qt::WA_DontShowOnScreen);
-        area->view()->show();
-    }
-    void TearDown() override
-    {
-        exporter.reset();
-        capture.reset();
-        area.reset();
-        UserDefaults::setStandard(nullptr);
-    }
     bool settled(KLVMovieView &view)
     {
         return QTest::qWaitFor(
@@ -94,13 +77,7 @@ protected:
         return nullptr;
     }
 
-    TempHome home;
-    std::unique_ptr<UserDefaults> defaults;
-    TestServices test;
     NoDialogs dialogs;
-    std::unique_ptr<MovieAreaViewController> area;
-    std::unique_ptr<MovieAreaCapture> capture;
-    std::unique_ptr<MovieExportController> exporter;
 };
 
 } // namespace

@@ -141,17 +141,7 @@ TEST(MediaAsset, SoundOnlyFilesPlayWithoutVideoAndKeepTheirCover)
 {
     // A cover is an attached picture: read as the cover, never as a video
     // track with frames.
-    struct Case
-    {
-        Fixture kind;
-        bool cover;
-    };
-    const Case cases[] = {{Fixture::AudioOnly, false},
-                          {Fixture::AudioOnlyMp3, false},
-                          {Fixture::AudioOnlyMkv, false},
-                          {Fixture::CoverMp3, true},
-                          {Fixture::CoverM4a, true}};
-    for (const Case &c : cases) {
+    for (const SoundOnlyFile &c : soundOnlyFixtures()) {
         SCOPED_TRACE(factsOf(c.kind).name);
         const MediaAssetPtr asset = openFixture(c.kind);
         EXPECT_TRUE(asset->isPlayable()) << asset->errorString().toStdString();

@@ -140,17 +140,7 @@ TEST_F(MovieViewTest, UnplayableFilesLeaveTheMovieInPlace)
 TEST_F(MovieViewTest, SoundOnlyFilesPlayAndSayWhatTheyAre)
 {
     // Without pictures the view says "Audio only", or shows the file's cover.
-    struct Case
-    {
-        Fixture kind;
-        bool cover;
-    };
-    const Case cases[] = {{Fixture::AudioOnly, false},
-                          {Fixture::AudioOnlyMp3, false},
-                          {Fixture::AudioOnlyMkv, false},
-                          {Fixture::CoverMp3, true},
-                          {Fixture::CoverM4a, true}};
-    for (const Case &c : cases) {
+    for (const SoundOnlyFile &c : soundOnlyFixtures()) {
         SCOPED_TRACE(factsOf(c.kind).name);
         view.setBlackAndWhiteModeEnabled(false);
         ASSERT_EQ(view.loadMovieAtURL(QUrl::fromLocalFile(fixturePath(c.kind)), true), 0);

@@ -496,4 +496,14 @@ int frameNumberInPicture(const QImage &picture)
     return top == bottom ? top : -1;
 }
 
+const std::vector<SoundOnlyFile> &soundOnlyFixtures()
+{
+    static const std::vector<SoundOnlyFile> files = {{Fixture::AudioOnly, false},
+                                                     {Fixture::AudioOnlyMp3, false},
+                                                     {Fixture::AudioOnlyMkv, false},
+                                                     {Fixture::CoverMp3, true},
+                                                     {Fixture::CoverM4a, true}};
+    return files;
+}
+
 } // namespace movara::test

@@ -68,6 +68,14 @@ const FixtureFacts &factsOf(Fixture kind);
 // Path to the fixture, generating it when missing. Empty (and a gtest
 // failure recorded) when generation failed.
 QString fixturePath(Fixture kind);
+
+// The files with sound and no video, and whether each carries a cover picture.
+struct SoundOnlyFile
+{
+    Fixture kind;
+    bool cover;
+};
+const std::vector<SoundOnlyFile> &soundOnlyFixtures();
 // The cache folder.
 QString fixtureFolder();
 
