@@ -6,8 +6,8 @@
 // The clips are made with the ffmpeg command-line tool on first use and kept
 // in bench-media/ beside this program.
 
-#include "media/MediaAsset.h"
 #include "media/FrameCache.h"
+#include "media/MediaAsset.h"
 #include "media/Player.h"
 
 #include <QCoreApplication>

@@ -109,8 +109,8 @@ AppServices &viewerServices()
             return {};
         }
     } files;
-    static AppServices services{center,     UserDefaults::standard(), commands, alerts,
-                                frameCache, files};
+    static AppServices services{center, UserDefaults::standard(), commands, alerts, frameCache,
+                                files};
     return services;
 }
 

@@ -11,8 +11,8 @@
 #include <QSizeF>
 #include <QStringList>
 
-#include <memory>
 #include "DegreeOptions.h"
+#include <memory>
 
 #include <vector>
 

@@ -1,6 +1,5 @@
 #include "CaptureArea.h"
 
-
 namespace movara {
 
 QRect CaptureArea::recordingArea(const QRect &left, const QRect &right, bool leftCollapsed,

@@ -19,7 +19,6 @@ public:
     // origin to the right view's far edge, with the left view's y and height.
     static QRect recordingArea(const QRect &left, const QRect &right, bool leftCollapsed,
                                bool rightCollapsed, int dividerThickness);
-
 };
 
 } // namespace movara

@@ -6,8 +6,8 @@
 #include "MailHandoff.h"
 #include "MovieFileCopier.h"
 #include "ViewerCapture.h"
-#include "store/KLVAppWorkspace.h"
 #include "platform/Log.h"
+#include "store/KLVAppWorkspace.h"
 
 #include <QButtonGroup>
 #include <QDialog>

@@ -79,8 +79,8 @@ bool ScreenshotExporter::exportScreenshot(const ViewerCapture &viewers, QWidget 
 {
     if (!canExport(viewers))
         return false;
-    const QString path = ExportSavePanel::chooseSavePath(
-        dialogs, parentWindow, tr("Export Image"), tr("Movara Image Export"), tr("jpg"));
+    const QString path = ExportSavePanel::chooseSavePath(dialogs, parentWindow, tr("Export Image"),
+                                                         tr("Movara Image Export"), tr("jpg"));
     if (path.isEmpty())
         return false;
     // The save dialog is gone by now; the capture renders the widgets, so
@@ -89,10 +89,11 @@ bool ScreenshotExporter::exportScreenshot(const ViewerCapture &viewers, QWidget 
     QString reason;
     if (writeJpeg(image, path, &reason))
         return true;
-    alerts.runModal({Alert::Warning,
-                     tr("The screenshot could not be saved as “%1”.").arg(QFileInfo(path).fileName()),
-                     QStringLiteral("%1\n\n%2").arg(QDir::toNativeSeparators(path), reason),
-                     {tr("OK")}});
+    alerts.runModal(
+        {Alert::Warning,
+         tr("The screenshot could not be saved as “%1”.").arg(QFileInfo(path).fileName()),
+         QStringLiteral("%1\n\n%2").arg(QDir::toNativeSeparators(path), reason),
+         {tr("OK")}});
     return false;
 }
 

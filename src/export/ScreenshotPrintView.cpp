@@ -2,9 +2,9 @@
 
 #include "drawing/KLVGeometry.h"
 
+#include "ExportDialogs.h"
 #include <QPageLayout>
 #include <QPainter>
-#include "ExportDialogs.h"
 
 #include <QPrinter>
 

@@ -143,8 +143,8 @@ QList<CommandRow> buildRows()
 {
     QList<CommandRow> r;
     // File
-    r << item(M::File, {C::openVideo}, "fileOpenVideo", QT_TRANSLATE_NOOP("Commands", "Open Video…"),
-              QKeySequence::Open)
+    r << item(M::File, {C::openVideo}, "fileOpenVideo",
+              QT_TRANSLATE_NOOP("Commands", "Open Video…"), QKeySequence::Open)
       << item(M::File, {C::openVideoInOtherViewer}, "fileOpenVideoInOtherViewer",
               QT_TRANSLATE_NOOP("Commands", "Open in Other Viewer…"),
               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O))
@@ -158,7 +158,8 @@ QList<CommandRow> buildRows()
       << later(hidden(item(M::File, {C::grabScreenshot}, "fileCaptureScreen",
                            QT_TRANSLATE_NOOP("Commands", "Capture Screen…"))))
       << later(item(M::File, {C::importFiles}, "fileImportFiles",
-                    QT_TRANSLATE_NOOP("Commands", "Import Files…"), QKeySequence(Qt::CTRL | Qt::Key_I)))
+                    QT_TRANSLATE_NOOP("Commands", "Import Files…"),
+                    QKeySequence(Qt::CTRL | Qt::Key_I)))
       << separator(M::File)
       << item(M::File, {C::exportMovie}, "fileExportMovie",
               QT_TRANSLATE_NOOP("Commands", "Export Movie…"), QKeySequence(Qt::CTRL | Qt::Key_E))
@@ -186,7 +187,8 @@ QList<CommandRow> buildRows()
                            QT_TRANSLATE_NOOP("Commands", "Filter Library"), QKeySequence::Find)))
       << separator(M::Edit)
       << item(M::Edit, {C::showPreferences}, "editPreferences",
-              QT_TRANSLATE_NOOP("Commands", "Preferences…"), QKeySequence(Qt::CTRL | Qt::Key_Comma));
+              QT_TRANSLATE_NOOP("Commands", "Preferences…"),
+              QKeySequence(Qt::CTRL | Qt::Key_Comma));
     // View
     r << item(M::View, {C::showHideLibrary}, "viewShowHideLibrary",
               QT_TRANSLATE_NOOP("Commands", "Hide Library"), QKeySequence(Qt::CTRL | Qt::Key_L))
@@ -198,8 +200,8 @@ QList<CommandRow> buildRows()
               QKeySequence(Qt::CTRL | Qt::Key_Equal))
       << item(M::View, {C::zoomOut}, "viewZoomOut", QT_TRANSLATE_NOOP("Commands", "Zoom Out"),
               QKeySequence(Qt::CTRL | Qt::Key_Minus))
-      << item(M::View, {C::zoomToFit}, "viewZoomToFit", QT_TRANSLATE_NOOP("Commands", "Fit to View"),
-              QKeySequence(Qt::CTRL | Qt::Key_0))
+      << item(M::View, {C::zoomToFit}, "viewZoomToFit",
+              QT_TRANSLATE_NOOP("Commands", "Fit to View"), QKeySequence(Qt::CTRL | Qt::Key_0))
       << item(M::View, {C::zoomToFillHeight}, "viewZoomToFillHeight",
               QT_TRANSLATE_NOOP("Commands", "Fill Height"), QKeySequence(Qt::CTRL | Qt::Key_9))
       << separator(M::View)
@@ -253,16 +255,14 @@ QList<CommandRow> buildRows()
       << later(hidden(item(M::Playback, {C::liveRecord}, "liveRecordMenuItem",
                            QT_TRANSLATE_NOOP("Commands", "Live Record"))));
     // Tools
-    const char *tools[] = {QT_TRANSLATE_NOOP("Commands", "Hand"),
-                           QT_TRANSLATE_NOOP("Commands", "Line"),
-                           QT_TRANSLATE_NOOP("Commands", "Arrow"),
-                           QT_TRANSLATE_NOOP("Commands", "Rectangle"),
-                           QT_TRANSLATE_NOOP("Commands", "Oval"),
-                           QT_TRANSLATE_NOOP("Commands", "Angle"),
-                           QT_TRANSLATE_NOOP("Commands", "Freehand")};
-    const char *toolOutlets[] = {"toolsGrabberMenuItem",   "toolsLineMenuItem",
-                                 "toolsArrowMenuItem",     "toolsRectangleMenuItem",
-                                 "toolsOvalMenuItem",      "toolsAngleMenuItem",
+    const char *tools[] = {
+        QT_TRANSLATE_NOOP("Commands", "Hand"),    QT_TRANSLATE_NOOP("Commands", "Line"),
+        QT_TRANSLATE_NOOP("Commands", "Arrow"),   QT_TRANSLATE_NOOP("Commands", "Rectangle"),
+        QT_TRANSLATE_NOOP("Commands", "Oval"),    QT_TRANSLATE_NOOP("Commands", "Angle"),
+        QT_TRANSLATE_NOOP("Commands", "Freehand")};
+    const char *toolOutlets[] = {"toolsGrabberMenuItem", "toolsLineMenuItem",
+                                 "toolsArrowMenuItem",   "toolsRectangleMenuItem",
+                                 "toolsOvalMenuItem",    "toolsAngleMenuItem",
                                  "toolsScribbleMenuItem"};
     for (int tool = 1; tool <= 7; ++tool)
         r << checkable(
@@ -285,8 +285,8 @@ QList<CommandRow> buildRows()
                                   "lineColorGreenMenuItem",  "lineColorBlueMenuItem",
                                   "lineColorPurpleMenuItem", "lineColorBlackMenuItem"};
     for (int color = 1; color <= 8; ++color)
-        r << checkable(item(M::Tools, {C::setLineColor, color}, colorOutlets[color - 1],
-                            colors[color - 1]));
+        r << checkable(
+            item(M::Tools, {C::setLineColor, color}, colorOutlets[color - 1], colors[color - 1]));
     r << hidden(separator(M::Tools, "lineColorDividerMenuItem"))
       << hidden(checkable(item(M::Tools, {C::setLineColor, 0}, "lineColorCustomMenuItem",
                                QT_TRANSLATE_NOOP("Commands", "Custom Colour"))))
@@ -337,10 +337,11 @@ QList<CommandRow> buildRows()
                          QT_TRANSLATE_NOOP("Commands", "Previous Marker")),
                     QKeySequence(Qt::Key_BracketLeft),
                     QT_TRANSLATE_NOOP("Commands", "Go to the previous marker"))
-      << viewerKeys(item(M::None, {C::clearAllVideoMarkers}, nullptr,
-                         QT_TRANSLATE_NOOP("Commands", "Clear All Markers")),
-                    QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M),
-                    QT_TRANSLATE_NOOP("Commands", "Clear all markers of the active viewers' videos"));
+      << viewerKeys(
+             item(M::None, {C::clearAllVideoMarkers}, nullptr,
+                  QT_TRANSLATE_NOOP("Commands", "Clear All Markers")),
+             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M),
+             QT_TRANSLATE_NOOP("Commands", "Clear all markers of the active viewers' videos"));
     return r;
 }
 
@@ -348,16 +349,32 @@ QList<ToolbarRow> buildToolbarRows()
 {
     using K = ToolbarRow::Kind;
     return {
-        {K::Item, {C::showHideLibrary}, QT_TRANSLATE_NOOP("Commands", "Hide Library"),
-         "view-sidetree", nullptr, false},
+        {K::Item,
+         {C::showHideLibrary},
+         QT_TRANSLATE_NOOP("Commands", "Hide Library"),
+         "view-sidetree",
+         nullptr,
+         false},
         {K::Separator, {}, nullptr, nullptr, nullptr, false},
-        {K::Item, {C::swapVideoPanes}, QT_TRANSLATE_NOOP("Commands", "Swap Videos"),
-         "object-flip-horizontal", nullptr, false},
-        {K::Item, {C::toggleBlackAndWhiteMode}, QT_TRANSLATE_NOOP("Commands", "Black && White"),
-         "color-management", nullptr, true},
+        {K::Item,
+         {C::swapVideoPanes},
+         QT_TRANSLATE_NOOP("Commands", "Swap Videos"),
+         "object-flip-horizontal",
+         nullptr,
+         false},
+        {K::Item,
+         {C::toggleBlackAndWhiteMode},
+         QT_TRANSLATE_NOOP("Commands", "Black && White"),
+         "color-management",
+         nullptr,
+         true},
         {K::Space, {}, nullptr, nullptr, nullptr, false},
-        {K::Item, {C::exportMovie}, QT_TRANSLATE_NOOP("Commands", "Export"), "document-export",
-         "exportToolbarItem", false},
+        {K::Item,
+         {C::exportMovie},
+         QT_TRANSLATE_NOOP("Commands", "Export"),
+         "document-export",
+         "exportToolbarItem",
+         false},
     };
 }
 

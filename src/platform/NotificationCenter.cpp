@@ -57,7 +57,8 @@ void NotificationCenter::postOnMainQueue(const QString &name, const QVariant &ob
 {
     QPointer<NotificationCenter> self(this);
     QMetaObject::invokeMethod(
-        this, [self, name, object, userInfo] {
+        this,
+        [self, name, object, userInfo] {
             if (self)
                 self->post(name, object, userInfo);
         },

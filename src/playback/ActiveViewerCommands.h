@@ -1,8 +1,8 @@
 #pragma once
 // The commands that act on the active viewers (ActivePlayerSet) of the movie
 // area: play/pause, frame steps and the marker commands, their menu titles
-// and validation, and the thin highlight drawn around each active viewer in the margin of its container,
-// outside the picture.
+// and validation, and the thin highlight drawn around each active viewer in the margin of its
+// container, outside the picture.
 //
 // Play/pause and the steps reach the left viewer while no viewer has been
 // made active yet; the marker commands reach no viewer until one is.
@@ -58,8 +58,8 @@ public:
     UIValidation validateVideoMarkerMenuItem(int n) const;
 
     // Validation of the commands above that say more than "enabled".
-    UIValidation playPauseValidation() const;   // "Play" or "Pause" for one active viewer
-    UIValidation syncValidation() const;        // "Sync Viewers" / "Unsync Viewers"
+    UIValidation playPauseValidation() const; // "Play" or "Pause" for one active viewer
+    UIValidation syncValidation() const;      // "Sync Viewers" / "Unsync Viewers"
     // Whether some active viewer has a marker at all, after or before its playhead.
     bool activeViewersHaveMarkers() const;
     bool activeViewersHaveMarkerAfterPlayhead() const;

@@ -13,8 +13,8 @@ namespace movara {
 
 namespace dt = drawingtools;
 
-DrawingToolSelection::DrawingToolSelection(DrawingToolbox *toolbox,
-                                           const AppServices &services, QObject *parent)
+DrawingToolSelection::DrawingToolSelection(DrawingToolbox *toolbox, const AppServices &services,
+                                           QObject *parent)
     : QObject(parent), m_services(services), m_toolbox(toolbox)
 {
     if (!toolbox)
@@ -74,8 +74,7 @@ void DrawingToolSelection::setDrawingToolFromId(int identifier)
     UserDefaults &defaults = m_services.defaults;
     defaults.setValue(defaults::kSelectedToolboxTool, identifier);
     defaults.synchronize();
-    m_services.center.post(dt::kDrawingToolChanged, {},
-                                             {{dt::kToolIdentifierKey, name}});
+    m_services.center.post(dt::kDrawingToolChanged, {}, {{dt::kToolIdentifierKey, name}});
 }
 
 void DrawingToolSelection::setLineThicknessFromId(int identifier)
@@ -99,8 +98,7 @@ void DrawingToolSelection::setLineColorFromId(int identifier, bool openColorPane
     if (identifier == 0) {
         if (openColorPanel) {
             QColorDialog *panel = colorPanel();
-            panel->setCurrentColor(
-                DrawingSettings::load().drawingColor(0, m_services.defaults));
+            panel->setCurrentColor(DrawingSettings::load().drawingColor(0, m_services.defaults));
             panel->show();
             panel->raise();
             panel->activateWindow();
@@ -136,8 +134,7 @@ void DrawingToolSelection::changeColor(const QColor &color)
     if (m_toolbox)
         m_toolbox->updateCustomColorSwatch();
     if (m_customSelected)
-        m_services.center.post(dt::kLineColorChanged, {},
-                                                 {{dt::kLineColorIDKey, 0}});
+        m_services.center.post(dt::kLineColorChanged, {}, {{dt::kLineColorIDKey, 0}});
 }
 
 QColorDialog *DrawingToolSelection::colorPanel()

@@ -8,8 +8,8 @@
 #include "ViewerMarkerSupport.h"
 #include "media/MediaFileTypes.h"
 #include "platform/DefaultsKeys.h"
-#include "platform/UserDefaults.h"
 #include "platform/Log.h"
+#include "platform/UserDefaults.h"
 #include "store/ManagedObjectContext.h"
 #include "store/StoreError.h"
 
@@ -115,9 +115,8 @@ void KLVMoviePlayerViewController::buildView()
     connect(m_movieView, &KLVMovieView::activeToolChanged, this,
             &KLVMoviePlayerViewController::updateOverlayVisibility);
     connect(m_movieView, &KLVMovieView::activated, this, &KLVMoviePlayerViewController::activated);
-    connect(m_movieView, &KLVMovieView::zoomStepsRequested, this, [this](int steps) {
-        setZoomLevelIndex(m_movieView->zoomLevelIndex() + steps, false);
-    });
+    connect(m_movieView, &KLVMovieView::zoomStepsRequested, this,
+            [this](int steps) { setZoomLevelIndex(m_movieView->zoomLevelIndex() + steps, false); });
 
     // Transport strip.
     m_toolbar = new QWidget(m_view);

@@ -6,9 +6,9 @@
 #include "PlaybackNotifications.h"
 #include "media/MediaFileTypes.h"
 #include "media/VQMovieFileHelper.h"
+#include "platform/Log.h"
 #include "store/KLVAppWorkspace.h"
 #include "store/KLVCoreDataManager.h"
-#include "platform/Log.h"
 #include "store/ManagedObjectContext.h"
 
 #include <QDir>
@@ -587,7 +587,7 @@ bool KLVMovieView::performDrop(const QMimeData *mime, bool sourceAllowsCopy)
             if (m_delegate)
                 m_delegate->movieViewDidChangeVideo(m_video);
             m_services.center.post(nn::kMovieViewDidLoadMovieFromDrag,
-                                                     QVariant::fromValue<QObject *>(this));
+                                   QVariant::fromValue<QObject *>(this));
             return true;
         }
     }

@@ -91,10 +91,10 @@ void KLVMovieView::applyLineColor(const QColor &color)
     if (!color.isValid())
         return;
     m_drawingLineColor = color.toRgb();
-    m_shadowColor = KLVGeometry::contrastingShadowColor(
-                        m_drawingLineColor,
-                        m_services.defaults.doubleForKey(defaults::kShadowTriggerValue))
-                        .toRgb();
+    m_shadowColor =
+        KLVGeometry::contrastingShadowColor(
+            m_drawingLineColor, m_services.defaults.doubleForKey(defaults::kShadowTriggerValue))
+            .toRgb();
 }
 
 void KLVMovieView::changeLineThickness(const Notification &n)
@@ -152,7 +152,7 @@ void KLVMovieView::mousePressEvent(QMouseEvent *event)
     if (!hasContent() || event->button() != Qt::LeftButton)
         return;
     m_services.center.postOnMainQueue(nn::kMovieViewWasActivated,
-                                                        QVariant::fromValue<QObject *>(this));
+                                      QVariant::fromValue<QObject *>(this));
     const QPointF v = event->position();
     const auto tool = static_cast<DrawingTool>(m_activeTool);
     if (tool == DrawingTool::Hand) {

@@ -4,7 +4,6 @@
 #include "store/KLVCDVideoMarker.h"
 #include "store/KLVCoreDataManager.h"
 
-
 namespace movara {
 
 bool MarkerCommands::saveVideo(KLVCDVideo *video)

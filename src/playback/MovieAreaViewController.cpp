@@ -21,17 +21,17 @@
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTextEdit>
 #include <QEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QSlider>
+#include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -257,7 +257,8 @@ namespace {
 
 bool isShown(const KLVMoviePlayerViewController *c)
 {
-    return !c->isViewHidden() && c->view()->parentWidget() && !c->view()->parentWidget()->isHidden();
+    return !c->isViewHidden() && c->view()->parentWidget() &&
+           !c->view()->parentWidget()->isHidden();
 }
 
 } // namespace
@@ -735,7 +736,8 @@ void MovieAreaViewController::openVideoInto(KLVMoviePlayerViewController *c)
     const QString absolute = QFileInfo(path).absoluteFilePath();
     auto video = KLVCDVideo::createDetached(absolute);
     video->setTitle(QFileInfo(absolute).completeBaseName());
-    if (loadInto(c, VideoRef::owned(std::move(video)), QUrl::fromLocalFile(absolute), 0.0, true) != 0)
+    if (loadInto(c, VideoRef::owned(std::move(video)), QUrl::fromLocalFile(absolute), 0.0, true) !=
+        0)
         presentAlertForUnplayableVideo(QFileInfo(absolute).fileName());
     emit validationStateChanged();
 }
@@ -783,8 +785,7 @@ void MovieAreaViewController::registerCommands()
     const auto add = [&](C id, void (MovieAreaViewController::*run)(),
                          std::function<UIValidation()> validate) {
         d.add(
-            id, this, [this, run](int) { (this->*run)(); },
-            [validate](int) { return validate(); });
+            id, this, [this, run](int) { (this->*run)(); }, [validate](int) { return validate(); });
     };
     const auto viewerSwitch = [=, this](UIValidation v) {
         const bool outline = m_outlineHasFocus && m_outlineHasFocus();
@@ -793,18 +794,22 @@ void MovieAreaViewController::registerCommands()
         return v;
     };
 
-    add(C::swapVideoPanes, &MovieAreaViewController::swapVideoPanes, [=] { return on(anyContent()); });
+    add(C::swapVideoPanes, &MovieAreaViewController::swapVideoPanes,
+        [=] { return on(anyContent()); });
     add(C::cloneBtoA, &MovieAreaViewController::cloneBtoA, [=] { return on(leftContent()); });
     add(C::cloneAtoB, &MovieAreaViewController::cloneAtoB, [=] { return on(rightContent()); });
-    add(C::flipLeftVideo, &MovieAreaViewController::flipLeftVideo,
-        [=, this] { return UIValidation{leftContent(), flipped(m_left), {}}; });
-    add(C::flipRightVideo, &MovieAreaViewController::flipRightVideo,
-        [=, this] { return UIValidation{rightContent(), flipped(m_right), {}}; });
-    add(C::toggleBlackAndWhiteMode, &MovieAreaViewController::toggleBlackAndWhiteMode,
-        [this] { return UIValidation{true, blackAndWhiteModeIsEnabled(), {}}; });
+    add(C::flipLeftVideo, &MovieAreaViewController::flipLeftVideo, [=, this] {
+        return UIValidation{leftContent(), flipped(m_left), {}};
+    });
+    add(C::flipRightVideo, &MovieAreaViewController::flipRightVideo, [=, this] {
+        return UIValidation{rightContent(), flipped(m_right), {}};
+    });
+    add(C::toggleBlackAndWhiteMode, &MovieAreaViewController::toggleBlackAndWhiteMode, [this] {
+        return UIValidation{true, blackAndWhiteModeIsEnabled(), {}};
+    });
     add(C::showTimecodes, &MovieAreaViewController::showTimecodes, [this] {
-        return UIValidation{true, m_services.defaults.boolForKey(defaults::kShowTimecodesOnVideos),
-                            {}};
+        return UIValidation{
+            true, m_services.defaults.boolForKey(defaults::kShowTimecodesOnVideos), {}};
     });
     add(C::showTempo, &MovieAreaViewController::showTempo, [this] {
         return UIValidation{true, m_services.defaults.boolForKey(defaults::kShowTempoOnVideos), {}};
@@ -819,8 +824,9 @@ void MovieAreaViewController::registerCommands()
     add(C::stepBackwardsInActivePlayer, &MovieAreaViewController::stepBackwardsInActivePlayer,
         [=] { return on(canStep()); });
     // The menu names the command; which viewer it goes to shows by the highlight.
-    add(C::toggleActivePlayer, &MovieAreaViewController::toggleActivePlayer,
-        [=] { return viewerSwitch(UIValidation{true, {}, {}}); });
+    add(C::toggleActivePlayer, &MovieAreaViewController::toggleActivePlayer, [=] {
+        return viewerSwitch(UIValidation{true, {}, {}});
+    });
     add(C::openVideo, &MovieAreaViewController::openVideo, [=] { return on(true); });
     add(C::openVideoInOtherViewer, &MovieAreaViewController::openVideoInOtherViewer,
         [=] { return on(true); });
@@ -897,8 +903,8 @@ void MovieAreaViewController::splitViewLayoutDidChange()
 {
     if (!m_view)
         return;
-    m_services.center.post(
-        nn::kSplitViewDidResize, {}, {{nn::kSplitViewLeftAreaKey, rectToCaptureInScreen()}});
+    m_services.center.post(nn::kSplitViewDidResize, {},
+                           {{nn::kSplitViewLeftAreaKey, rectToCaptureInScreen()}});
 }
 
 } // namespace movara

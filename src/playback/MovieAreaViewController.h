@@ -31,7 +31,6 @@
 #include <QStringList>
 #include <functional>
 
-
 namespace movara {
 
 class ActiveViewerCommands;

@@ -1,8 +1,8 @@
 #include "VQVideoAssetTempoGenerator.h"
 
+#include "platform/Log.h"
 #include "store/KLVCDVideo.h"
 #include "store/KLVCDVideoMarker.h"
-#include "platform/Log.h"
 
 #include <cmath>
 

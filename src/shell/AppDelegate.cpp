@@ -1,19 +1,20 @@
 #include "AppDelegate.h"
 
-#include "platform/AlertPresenter.h"
+#include "CommandLine.h"
 #include "MainMenu.h"
 #include "MainWindowController.h"
+#include "MovieAreaCapture.h"
 #include "PreferencesDialog.h"
 #include "ShortcutsHelpDialog.h"
 #include "drawing/DrawingTools.h"
-#include "CommandLine.h"
-#include "MovieAreaCapture.h"
 #include "export/MovieExportController.h"
 #include "export/ScreenshotExporter.h"
 #include "media/FrameCache.h"
 #include "media/MediaFileTypes.h"
 #include "media/VQMovieFileHelper.h"
+#include "platform/AlertPresenter.h"
 #include "platform/DefaultsKeys.h"
+#include "platform/Log.h"
 #include "platform/RegisteredDefaults.h"
 #include "platform/UserDefaults.h"
 #include "playback/DrawingToolSelection.h"
@@ -23,7 +24,6 @@
 #include "store/KLVCDVideo.h"
 #include "store/KLVCoreDataManager.h"
 #include "store/KLVStoreStack.h"
-#include "platform/Log.h"
 
 #include <QAction>
 
@@ -53,8 +53,8 @@ const QString kEndedTerminationSensitive =
 AppDelegate::AppDelegate(UserDefaults &defaults, AlertPresenter &alerts, NotificationCenter &center,
                          FrameCache &frameCache, QObject *parent)
     : QObject(parent), m_defaults(defaults), m_alerts(alerts), m_center(center),
-      m_frameCache(frameCache),
-      m_services{center, defaults, m_commands, alerts, frameCache, m_fileChooser},
+      m_frameCache(frameCache), m_services{center, defaults,   m_commands,
+                                           alerts, frameCache, m_fileChooser},
       m_workspace(std::make_unique<KLVAppWorkspace>(defaults))
 {
     m_storeStack =
@@ -268,15 +268,23 @@ void AppDelegate::registerCommands()
                                   {C::showDegreesNegative, kShowDegreeNegativeAmounts}}) {
         m_commands.add(
             id, this, [this, key = key](int) { toggleBooleanDefault(key); },
-            [this, key = key](int) { return UIValidation{true, m_defaults.boolForKey(key), {}}; });
+            [this, key = key](int) {
+                return UIValidation{true, m_defaults.boolForKey(key), {}};
+            });
     }
-    m_commands.add(C::showAbout, this, [this](int) { showAbout(); }, enabled);
-    m_commands.add(C::showLogFiles, this, [this](int) { showLogFiles(); }, enabled);
-    m_commands.add(C::showPreferences, this, [this](int) { showPreferences(); }, enabled);
-    m_commands.add(C::showHelp, this, [this](int) { showHelp(); }, enabled);
+    m_commands.add(
+        C::showAbout, this, [this](int) { showAbout(); }, enabled);
+    m_commands.add(
+        C::showLogFiles, this, [this](int) { showLogFiles(); }, enabled);
+    m_commands.add(
+        C::showPreferences, this, [this](int) { showPreferences(); }, enabled);
+    m_commands.add(
+        C::showHelp, this, [this](int) { showHelp(); }, enabled);
     m_commands.add(
         C::terminateApplication, this, [this](int) { terminateApplication(); },
-        [this](int) { return UIValidation{!m_terminationDisabled, {}, {}}; });
+        [this](int) {
+            return UIValidation{!m_terminationDisabled, {}, {}};
+        });
     m_commands.add(
         C::undo, this, [this](int) { undoOrRedo(true); },
         [this](int) { return undoValidation(true); });
@@ -402,7 +410,8 @@ void AppDelegate::openCommandLineFiles()
         }
         routed << QString();
         std::fprintf(stderr, "movara: %s: %s\n", qPrintable(path), qPrintable(reason));
-        Log::logToFile(QStringLiteral("Could not open %1 from the command line: %2").arg(path, reason));
+        Log::logToFile(
+            QStringLiteral("Could not open %1 from the command line: %2").arg(path, reason));
         m_alerts.runModal({Alert::Warning,
                            tr("The file “%1” could not be opened.").arg(QFileInfo(path).fileName()),
                            QStringLiteral("%1\n\n%2").arg(QDir::toNativeSeparators(path), reason),

@@ -6,9 +6,9 @@
 
 #include "export/ExportDialogs.h"
 #include "platform/AppServices.h"
-#include "shell/DesktopFileChooser.h"
 #include "platform/CommandDispatcher.h"
 #include "platform/NotificationCenter.h"
+#include "shell/DesktopFileChooser.h"
 #include "shell/MainMenu.h"
 #include "shell/MainWindowController.h"
 

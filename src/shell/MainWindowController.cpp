@@ -204,16 +204,15 @@ void MainWindowController::buildToolbar()
             break;
         }
         case ToolbarRow::Kind::Item: {
-            QAction *item =
-                m_homeToolbar->addAction(toolbarIcon(row.themeIcon, m_window->style()), row.title());
+            QAction *item = m_homeToolbar->addAction(toolbarIcon(row.themeIcon, m_window->style()),
+                                                     row.title());
             item->setObjectName(row.objectName ? QString::fromLatin1(row.objectName)
                                                : CommandTable::toString(row.command));
             item->setCheckable(row.checkable);
             item->setEnabled(false);
             const Command command = row.command;
-            connect(item, &QAction::triggered, this, [this, command] {
-                m_services.commands.perform(command);
-            });
+            connect(item, &QAction::triggered, this,
+                    [this, command] { m_services.commands.perform(command); });
             m_toolbarItems.append({item, command});
             break;
         }

@@ -1,13 +1,13 @@
 #include "MovaraApplication.h"
 
+#include "AppDelegate.h"
 #include "CommandLine.h"
 #include "MessageBoxAlertPresenter.h"
-#include "AppDelegate.h"
 #include "media/FrameCache.h"
+#include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/TerminationSignals.h"
 #include "platform/UserDefaults.h"
-#include "platform/Log.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -44,7 +44,8 @@ public:
     // empty when unknown). Changes are stored in `defaults` and announced
     // through `center`; refusals are alerts through `alerts`.
     PreferencesDialog(const QString &currentBundlePath, UserDefaults &defaults,
-                      NotificationCenter &center, AlertPresenter &alerts, QWidget *parent = nullptr);
+                      NotificationCenter &center, AlertPresenter &alerts,
+                      QWidget *parent = nullptr);
 
     // The boolean preferences the dialog switches, in the order shown.
     static QStringList booleanKeys();

@@ -1,8 +1,8 @@
 #include "KLVAppWorkspace.h"
 
-#include "platform/Log.h"
 #include "PathResolution.h"
 #include "platform/DefaultsKeys.h"
+#include "platform/Log.h"
 #include "platform/UserDefaults.h"
 
 #include <QDir>
@@ -47,7 +47,9 @@ bool existsWithoutFollowing(const QString &path)
 
 } // namespace
 
-KLVAppWorkspace::KLVAppWorkspace(UserDefaults &defaults) : m_defaults(defaults) {}
+KLVAppWorkspace::KLVAppWorkspace(UserDefaults &defaults) : m_defaults(defaults)
+{
+}
 
 KLVAppWorkspace &KLVAppWorkspace::sharedInstance()
 {
@@ -57,7 +59,8 @@ KLVAppWorkspace &KLVAppWorkspace::sharedInstance()
 
 QString KLVAppWorkspace::fullPathForDataBundle()
 {
-    return fullPathForDataBundleInFolder(m_defaults.stringForKey(defaults::kBundlePath), true, true);
+    return fullPathForDataBundleInFolder(m_defaults.stringForKey(defaults::kBundlePath), true,
+                                         true);
 }
 
 QString KLVAppWorkspace::fullPathForDataBundleInFolder(const QString &folder, bool resolvingAliases,
@@ -95,7 +98,8 @@ QString KLVAppWorkspace::fullPathForDataBundleInFolder(const QString &folder, bo
         created = makePath(path, &error);
 
     if (!created) {
-        Log::logToFile(QStringLiteral("Failed to create Movara Data file at %1: %2").arg(path, error));
+        Log::logToFile(
+            QStringLiteral("Failed to create Movara Data file at %1: %2").arg(path, error));
         m_lastBundleError = QStringLiteral("%1\n%2").arg(QDir::toNativeSeparators(path), error);
         return {};
     }
@@ -123,8 +127,8 @@ bool KLVAppWorkspace::createBundleFolderNamed(const QString &bundleRelativePath)
     const QString bundle = fullPathForDataBundle();
     const QString path = pathInsideBundle(bundle, bundleRelativePath);
     if (path.isEmpty()) {
-        Log::logToFile(
-            QStringLiteral("Refused to create folder \"%1\" outside the data bundle.").arg(bundleRelativePath));
+        Log::logToFile(QStringLiteral("Refused to create folder \"%1\" outside the data bundle.")
+                           .arg(bundleRelativePath));
         return false;
     }
     QString error;

@@ -51,7 +51,7 @@ public:
     struct DocumentsMoveResult
     {
         enum Outcome { NotNeeded, Moved, Failed } outcome = NotNeeded;
-        QString from;           // the folder that was (or should have been) moved
+        QString from; // the folder that was (or should have been) moved
         QString to;
         QString errorDescription;
     };

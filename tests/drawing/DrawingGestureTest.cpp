@@ -142,8 +142,9 @@ TEST_F(GestureTest, AClickWithinOneMovieUnitLeavesADot)
         const bool isDot = shape->style().fillColor.alpha() > 0;
         EXPECT_EQ(isDot, c.dot) << int(c.tool) << " released at " << c.release.x();
         EXPECT_TRUE(labelIsANumber(*shape));
-        if (c.dot)
+        if (c.dot) {
             EXPECT_FALSE(shape->label().has_value());
+        }
         EXPECT_EQ(gesture.shapeInProgress(), nullptr) << "a dot ends the gesture";
     }
 }

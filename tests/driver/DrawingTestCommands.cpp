@@ -1,15 +1,15 @@
 #include "DrawingTestCommands.h"
 
-#include "playback/KLVMoviePlayerViewController.h"
-#include "playback/KLVMovieView.h"
-#include "playback/DrawingToolSelection.h"
-#include "playback/MovieAreaViewController.h"
 #include "drawing/DrawingTools.h"
 #include "drawing/KLVShapeLayerAngle.h"
 #include "drawing/KLVShapeLayerLine.h"
 #include "drawing/KLVShapeLayerOval.h"
 #include "drawing/KLVShapeLayerRectangle.h"
 #include "drawing/KLVShapeLayerScribble.h"
+#include "playback/DrawingToolSelection.h"
+#include "playback/KLVMoviePlayerViewController.h"
+#include "playback/KLVMovieView.h"
+#include "playback/MovieAreaViewController.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -52,8 +52,9 @@ int main(int argc, char **argv)
             }
             return ViewerTestScript::Outcome::NotMine;
         });
-        QTimer::singleShot(0, controller,
-                           [=] { ViewerTestScript::startFromEnvironment(area, window, controller); });
+        QTimer::singleShot(0, controller, [=] {
+            ViewerTestScript::startFromEnvironment(area, window, controller);
+        });
     }
     return app.exec();
 }

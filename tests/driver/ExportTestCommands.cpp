@@ -1,8 +1,8 @@
 #include "ExportTestCommands.h"
 
 #include "export/ExportDialogs.h"
-#include "platform/AlertPresenter.h"
 #include "export/ScreenshotExporter.h"
+#include "platform/AlertPresenter.h"
 #include "playback/MovieAreaViewController.h"
 #include "shell/MovieAreaCapture.h"
 

@@ -15,7 +15,10 @@
 
 namespace {
 
-QString movaraExecutable() { return QStringLiteral(MOVARA_BINARY_DIR "/src/app/movara"); }
+QString movaraExecutable()
+{
+    return QStringLiteral(MOVARA_BINARY_DIR "/src/app/movara");
+}
 
 struct Launch
 {
@@ -83,7 +86,8 @@ TEST(Launch, FirstLaunchCreatesBundleStoreAndLogAndQuitsOnSigterm)
 {
     Launch launch;
     launch.start();
-    ASSERT_TRUE(launch.waitForFile(launch.store())) << "no store at " << launch.store().toStdString();
+    ASSERT_TRUE(launch.waitForFile(launch.store()))
+        << "no store at " << launch.store().toStdString();
     ASSERT_TRUE(launch.waitForFile(launch.todaysLog()));
     // Let the event loop settle before asking it to quit.
     QThread::msleep(300);
@@ -97,7 +101,8 @@ TEST(Launch, FirstLaunchCreatesBundleStoreAndLogAndQuitsOnSigterm)
     EXPECT_EQ(store.read(16), QByteArray("SQLite format 3\0", 16));
     const QString log = launch.readLog();
     EXPECT_TRUE(log.contains("Application was launched and XIB loaded.")) << log.toStdString();
-    EXPECT_TRUE(log.contains("Created Movara Data file at " + launch.bundle())) << log.toStdString();
+    EXPECT_TRUE(log.contains("Created Movara Data file at " + launch.bundle()))
+        << log.toStdString();
 }
 
 TEST(Launch, AStoreThatIsNotADatabaseStopsTheProgramWithStatusOneAndIsLeftAlone)

@@ -9,12 +9,12 @@
 #include "export/MovieExportController.h"
 #include "export/ScreenshotExporter.h"
 #include "export/ScreenshotPrintView.h"
+#include "platform/Log.h"
 #include "platform/UserDefaults.h"
 #include "playback/KLVMovieView.h"
 #include "playback/MovieAreaViewController.h"
-#include "platform/Log.h"
-#include "support/MediaFixtures.h"
 #include "shell/MovieAreaCapture.h"
+#include "support/MediaFixtures.h"
 #include "support/TempHome.h"
 #include "support/TestServices.h"
 
@@ -180,7 +180,8 @@ TEST_F(ExportCommandsTest, EmptyViewersDisableEverythingAndCallsWriteNothing)
     EXPECT_FALSE(MovieExportController::validateExportToolbarItem(*capture));
     EXPECT_FALSE(ScreenshotExporter::canExport(*capture));
     dialogs.savePanelAnswer = home.filePath("shot.jpg");
-    EXPECT_FALSE(ScreenshotExporter::exportScreenshot(*capture, area->view(), dialogs, test.alerts));
+    EXPECT_FALSE(
+        ScreenshotExporter::exportScreenshot(*capture, area->view(), dialogs, test.alerts));
     ScreenshotExporter::printDocument(*capture, area->view(), dialogs);
     QCoreApplication::processEvents();
     EXPECT_EQ(openSheet(), nullptr);
@@ -345,7 +346,8 @@ TEST_F(ExportCommandsTest, JpegShowsTheViewersAsTheWidgetsPaintThem)
                                    ? frameOf(rv).adjusted(-KLVSplitView::kDividerThickness, 0, 0, 0)
                                    : QRect(frameOf(lv).topLeft(), frameOf(rv).bottomRight());
         dialogs.savePanelAnswer = home.filePath(QStringLiteral("shot%1").arg(collapse));
-        ASSERT_TRUE(ScreenshotExporter::exportScreenshot(*capture, area->view(), dialogs, test.alerts));
+        ASSERT_TRUE(
+            ScreenshotExporter::exportScreenshot(*capture, area->view(), dialogs, test.alerts));
         EXPECT_EQ(dialogs.savePanelCalls.last(), "Movara Image Export|jpg");
         const QImage jpeg(dialogs.savePanelAnswer + ".jpg", "JPEG");
         ASSERT_FALSE(jpeg.isNull()) << collapse;

@@ -25,9 +25,13 @@ TEST(CommandDispatcher, TheFirstLiveResponderAnswersAndDisabledCommandsNeverRun)
     QObject second;
     bool firstEnabled = false;
     d.add(
-        CommandId::setDrawingTool, first.get(), [&](int tag) { ran << QString("first %1").arg(tag); },
-        [&](int tag) { return UIValidation{firstEnabled && tag > 0, {}, QString("T%1").arg(tag)}; });
-    d.add(CommandId::setDrawingTool, &second, [&](int tag) { ran << QString("second %1").arg(tag); });
+        CommandId::setDrawingTool, first.get(),
+        [&](int tag) { ran << QString("first %1").arg(tag); },
+        [&](int tag) {
+            return UIValidation{firstEnabled && tag > 0, {}, QString("T%1").arg(tag)};
+        });
+    d.add(CommandId::setDrawingTool, &second,
+          [&](int tag) { ran << QString("second %1").arg(tag); });
 
     // The first responder's validation holds, with the tag passed through.
     EXPECT_EQ(d.validate({CommandId::setDrawingTool, 3}).title, std::optional<QString>("T3"));

@@ -246,9 +246,8 @@ TEST_F(DrawingTest, EmptyViewersDrawNothingAndChangesMidGestureEndItCleanly)
 {
     QCoreApplication::processEvents(); // announcements still queued from earlier tests
     int activations = 0;
-    test.center.addObserver(
-        area->view(), QStringLiteral("MovieViewWasActivatedNotification"),
-        [&](const Notification &) { ++activations; });
+    test.center.addObserver(area->view(), QStringLiteral("MovieViewWasActivatedNotification"),
+                            [&](const Notification &) { ++activations; });
     // The Tools menu is off while both viewers are empty; the toolbox's
     // choice (kept from earlier) still reaches the views.
     EXPECT_FALSE(perform(CommandId::setDrawingTool, 2));
@@ -307,9 +306,8 @@ TEST_F(DrawingTest, TheToolboxWaitsForAMovieAndItsChoiceIsSharedStoredAndAnnounc
     EXPECT_TRUE(toolbox->toolboxItemsEnabled());
 
     QVariantMap announced;
-    test.center.addObserver(
-        area->view(), dt::kLineThicknessChanged,
-        [&](const Notification &n) { announced = n.userInfo; });
+    test.center.addObserver(area->view(), dt::kLineThicknessChanged,
+                            [&](const Notification &n) { announced = n.userInfo; });
     QTest::mouseClick(toolbox->thicknessPicker()->button(2), Qt::LeftButton);
     const DrawingSettings settings = DrawingSettings::load();
     EXPECT_EQ(defaults->integerForKey(defaults::kSelectedLineWidth), 3);

@@ -284,10 +284,10 @@ TEST_F(MovieViewTest, RemovalNotificationClearsOnlyTheMatchingMovie)
     view.setDelegate(&d);
     ASSERT_TRUE(load(Fixture::H264BFrames));
     test.center.post(QStringLiteral("RemoveMovieFromPlayerNotification"),
-                                             QStringLiteral("/some/other.mp4"));
+                     QStringLiteral("/some/other.mp4"));
     EXPECT_TRUE(view.hasContent());
     test.center.post(QStringLiteral("RemoveMovieFromPlayerNotification"),
-                                             fixturePath(Fixture::H264BFrames));
+                     fixturePath(Fixture::H264BFrames));
     EXPECT_FALSE(view.hasContent());
     EXPECT_EQ(d.unloads, 1);
     view.setDelegate(nullptr);

@@ -1,13 +1,13 @@
 // Markers in the two-viewer area: commands reach only the active viewers,
 // keys set markers at the playhead, both viewers of one video follow each
 // change, syncing acts once per video, and the tempo shows under the viewer.
+#include "MarkerTestCommands.h"
 #include "ViewerTestSupport.h"
 #include "platform/DefaultsKeys.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "playback/ActiveViewerCommands.h"
 #include "playback/MarkerCommands.h"
-#include "MarkerTestCommands.h"
 #include "playback/MovieAreaViewController.h"
 #include "playback/VQVideoAssetTempoGenerator.h"
 #include "playback/VQVideoMarkerView.h"
@@ -112,7 +112,9 @@ using Markers = QMap<qint64, qint64>;
 
 TEST_F(MarkerViewersTest, MarkerCommandsReachNoViewerUntilOneIsActive)
 {
-    auto valid = [&](const char *a) { return test.commands.validate(*CommandTable::fromString(a)); };
+    auto valid = [&](const char *a) {
+        return test.commands.validate(*CommandTable::fromString(a));
+    };
     area->addOrRemoveVideoMarker(1);
     press(Qt::Key_2);
     EXPECT_EQ(markers(), Markers());
@@ -200,7 +202,7 @@ TEST_F(MarkerViewersTest, TempoReadOutFollowsThePreferenceAndTheMarkers)
 
     defaults->setValue(defaults::kShowTempoOnVideos, true);
     test.center.post("PreferencesDidChangeNotification", {},
-                                             {{"Key", defaults::kShowTempoOnVideos}});
+                     {{"Key", defaults::kShowTempoOnVideos}});
     QCoreApplication::processEvents();
     EXPECT_EQ(tempoShown(area->rightController()), QString("Tempo 3.0 : 1 (24/8)"));
     EXPECT_EQ(tempoShown(area->leftController()), QString("Tempo 3.0 : 1 (24/8)"));

@@ -158,9 +158,8 @@ TEST_F(MovieAreaTest, UnplayableChoiceShowsTheAlertAndKeepsTheMovie)
     ASSERT_TRUE(waitSettled(*l->movieView()));
     const KLVCDVideo *shown = l->videoMO().get();
     for (Fixture bad : {Fixture::ZeroBytes, Fixture::TruncatedNoIndex, Fixture::Garbage}) {
-        test.center.post(
-            QStringLiteral("LibraryViewCtrlLeftPressedNotification"), {},
-            {{QStringLiteral("MovieFileName"), fixturePath(bad)}});
+        test.center.post(QStringLiteral("LibraryViewCtrlLeftPressedNotification"), {},
+                         {{QStringLiteral("MovieFileName"), fixturePath(bad)}});
     }
     EXPECT_EQ(test.alerts.shown.size(), 3);
     EXPECT_TRUE(test.alerts.messages().front().startsWith(QStringLiteral("Cannot Play \"")));
@@ -222,8 +221,7 @@ TEST_F(MovieAreaTest, MenuValidationFollowsTheViewers)
 
     // Black and white: checked state and the stored preference follow.
     area->toggleBlackAndWhiteMode();
-    EXPECT_EQ(validate(CommandId::toggleBlackAndWhiteMode).checked,
-              std::optional<bool>(true));
+    EXPECT_EQ(validate(CommandId::toggleBlackAndWhiteMode).checked, std::optional<bool>(true));
     EXPECT_TRUE(UserDefaults::standard().boolForKey(QStringLiteral("ShowVideosInBlackAndWhite")));
     EXPECT_TRUE(area->rightController()->movieView()->blackAndWhiteModeIsEnabled());
 }

@@ -1,9 +1,9 @@
 // The tempo rule: frame counts between markers 1, 4 and 7, the fallback to
 // 100 counts per second, the cases without a tempo, and the log lines.
+#include "platform/Log.h"
 #include "playback/VQVideoAssetTempoGenerator.h"
 #include "store/KLVCDVideo.h"
 #include "store/KLVCDVideoMarker.h"
-#include "platform/Log.h"
 #include "support/MediaFixtures.h"
 #include "support/TempHome.h"
 

@@ -78,14 +78,10 @@ TEST_F(MovieAreaTest, OpenVideoLoadsIntoTheActiveOrTheOtherViewer)
         CommandId command;
         bool intoLeft;
     } cases[] = {
-        {-1, CommandId::openVideo, true},
-        {-1, CommandId::openVideoInOtherViewer, false},
-        {2, CommandId::openVideo, false},
-        {2, CommandId::openVideoInOtherViewer, true},
-        {1, CommandId::openVideo, true},
-        {1, CommandId::openVideoInOtherViewer, false},
-        {0, CommandId::openVideo, true},
-        {0, CommandId::openVideoInOtherViewer, false},
+        {-1, CommandId::openVideo, true}, {-1, CommandId::openVideoInOtherViewer, false},
+        {2, CommandId::openVideo, false}, {2, CommandId::openVideoInOtherViewer, true},
+        {1, CommandId::openVideo, true},  {1, CommandId::openVideoInOtherViewer, false},
+        {0, CommandId::openVideo, true},  {0, CommandId::openVideoInOtherViewer, false},
     };
     bool useA = true;
     for (const Case &c : cases) {

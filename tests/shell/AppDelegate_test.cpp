@@ -1,9 +1,8 @@
+#include "drawing/DrawingTools.h"
 #include "media/FrameCache.h"
+#include "playback/DrawingToolSelection.h"
 #include "playback/KLVMovieView.h"
 #include "playback/MovieAreaViewController.h"
-#include "drawing/DrawingTools.h"
-#include "playback/DrawingToolSelection.h"
-#include "support/TestServices.h"
 #include "shell/AppDelegate.h"
 #include "shell/MainMenu.h"
 #include "shell/MainWindowController.h"
@@ -11,6 +10,7 @@
 #include "store/KLVCDVideo.h"
 #include "store/ManagedObjectContext.h"
 #include "store/StoreTestSupport.h"
+#include "support/TestServices.h"
 
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
@@ -274,7 +274,9 @@ TEST_F(Launched, TheStoredDrawingChoiceIsAppliedAtLaunchAndTicksTheToolsMenu)
     ASSERT_EQ(delegate.launch(), std::nullopt);
     // (The toolbox shares the choice with the menu; its items are enabled
     // once a movie shows.)
-    delegate.mainWindowController()->movieAreaViewController()->drawingToolSelection()
+    delegate.mainWindowController()
+        ->movieAreaViewController()
+        ->drawingToolSelection()
         ->setDrawingToolFromTag(drawingtools::tagForToolId(3));
     EXPECT_TRUE(delegate.mainMenu()->itemFor({CommandId::setDrawingTool, 3})->isChecked());
     EXPECT_FALSE(delegate.mainMenu()->itemFor({CommandId::setDrawingTool, 6})->isChecked());

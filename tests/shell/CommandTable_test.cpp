@@ -58,7 +58,8 @@ TEST(CommandTable, IdentifiersRoundTripAndEachItemIsDeclaredOnce)
         const QString text = CommandTable::toString(row.command);
         EXPECT_FALSE(seen.contains(text)) << text.toStdString();
         seen.insert(text);
-        EXPECT_EQ(CommandTable::fromString(text), std::optional<Command>(row.command)) << nameOf(row.command);
+        EXPECT_EQ(CommandTable::fromString(text), std::optional<Command>(row.command))
+            << nameOf(row.command);
         EXPECT_FALSE(row.title().isEmpty()) << nameOf(row.command);
     }
     EXPECT_EQ(CommandTable::fromString("setDrawingTool:x"), std::nullopt);
@@ -130,8 +131,8 @@ TEST_F(CommandTableTest, EveryBuiltCommandHasAResponderWithAndWithoutAMovieAndLa
     for (const ToolbarRow &row : CommandTable::toolbarRows()) {
         if (row.kind != ToolbarRow::Kind::Item)
             continue;
-        const QString name = row.objectName ? QString(row.objectName)
-                                            : CommandTable::toString(row.command);
+        const QString name =
+            row.objectName ? QString(row.objectName) : CommandTable::toString(row.command);
         QAction *a = toolbar->findChild<QAction *>(name);
         ASSERT_TRUE(a) << name.toStdString();
         EXPECT_EQ(a->isEnabled(), commands.validate(row.command).enabled) << name.toStdString();
@@ -151,9 +152,9 @@ TEST(CommandTable, NoKeyIsBoundTwiceAndTheHelpNamesCommandsAsTheMenuDoes)
         if (row.isSeparator() || row.keys.isEmpty())
             continue;
         const QString key = row.keys.toString();
-        EXPECT_FALSE(taken.contains(key)) << key.toStdString() << " is bound to "
-                                          << taken.value(key).toStdString() << " and to "
-                                          << nameOf(row.command);
+        EXPECT_FALSE(taken.contains(key))
+            << key.toStdString() << " is bound to " << taken.value(key).toStdString() << " and to "
+            << nameOf(row.command);
         taken.insert(key, CommandTable::toString(row.command));
     }
 

@@ -164,4 +164,3 @@ TEST_F(PreferencesTest, BundleFolderIsCheckedStoredForTheNextLaunchAndTheOldBund
     EXPECT_EQ(QDir(otherBundle).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size(), 0);
     QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
-

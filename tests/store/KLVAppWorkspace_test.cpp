@@ -1,7 +1,7 @@
 #include "platform/DefaultsKeys.h"
+#include "platform/Log.h"
 #include "platform/UserDefaults.h"
 #include "store/KLVAppWorkspace.h"
-#include "platform/Log.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +20,8 @@ namespace {
 struct WorkspaceFixture : ::testing::Test
 {
     test::TempHome home;
-    UserDefaults defaults{std::make_unique<QSettings>(home.filePath("defaults.conf"), QSettings::IniFormat)};
+    UserDefaults defaults{
+        std::make_unique<QSettings>(home.filePath("defaults.conf"), QSettings::IniFormat)};
     KLVAppWorkspace workspace{defaults};
 
     QString mk(const QString &relative)
@@ -61,7 +62,8 @@ TEST_F(WorkspaceFixture, FollowsLinksAndAcceptsTheNameWithoutExtension)
     mk("Videos");
     link(home.filePath("disk"), "diskLink");
     link(home.filePath("diskLink/library"), "Videos/Movara Data.movaradata");
-    EXPECT_EQ(workspace.fullPathForDataBundleInFolder(home.filePath("Videos"), true, true), elsewhere);
+    EXPECT_EQ(workspace.fullPathForDataBundleInFolder(home.filePath("Videos"), true, true),
+              elsewhere);
 
     const QString plain = mk("Other/Movara Data");
     EXPECT_EQ(workspace.fullPathForDataBundleInFolder(home.filePath("Other"), true, true), plain);
@@ -78,13 +80,16 @@ TEST_F(WorkspaceFixture, BrokenLocationsAnswerNothingAndTouchNothing)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
 
-    EXPECT_TRUE(workspace.fullPathForDataBundleInFolder(home.filePath("dangling"), true, true).isEmpty());
+    EXPECT_TRUE(
+        workspace.fullPathForDataBundleInFolder(home.filePath("dangling"), true, true).isEmpty());
     EXPECT_TRUE(QFileInfo(home.filePath("dangling/Movara Data.movaradata")).isSymLink());
     EXPECT_FALSE(QFileInfo::exists(home.filePath("nowhere")));
 
-    EXPECT_TRUE(workspace.fullPathForDataBundleInFolder(home.filePath("loop"), true, true).isEmpty());
+    EXPECT_TRUE(
+        workspace.fullPathForDataBundleInFolder(home.filePath("loop"), true, true).isEmpty());
     // A plain file where a parent folder should be.
-    EXPECT_TRUE(workspace.fullPathForDataBundleInFolder(home.filePath("blocked"), true, true).isEmpty());
+    EXPECT_TRUE(
+        workspace.fullPathForDataBundleInFolder(home.filePath("blocked"), true, true).isEmpty());
 
     // A relative folder is refused instead of creating a bundle in the working directory.
     const QString cwd = QDir::currentPath();
@@ -116,8 +121,8 @@ TEST_F(WorkspaceFixture, FoldersAreCreatedOnlyInsideTheBundle)
     EXPECT_TRUE(QFileInfo(bundle + "/STUDENTS/Jane Doe/2026-12-12").isDir());
     EXPECT_TRUE(workspace.createBundleFolderNamed("STUDENTS")); // existing: no failure
 
-    for (const QString &hostile : {QString("../escaped"), QString("MODELS/../../escaped"),
-                                   QString("/tmp/escaped-movara")}) {
+    for (const QString &hostile :
+         {QString("../escaped"), QString("MODELS/../../escaped"), QString("/tmp/escaped-movara")}) {
         EXPECT_FALSE(workspace.createBundleFolderNamed(hostile)) << hostile.toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(home.filePath("Videos/escaped")));

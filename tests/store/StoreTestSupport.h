@@ -1,8 +1,8 @@
 #pragma once
 // Helpers shared by the store tests: a throw-away home with a data bundle,
 // stacks opened on it, raw SQLite access for fixtures, and reading the log.
-#include "store/KLVStoreStack.h"
 #include "platform/Log.h"
+#include "store/KLVStoreStack.h"
 #include "store/ManagedObject.h"
 #include "support/TempHome.h"
 

@@ -40,7 +40,7 @@ ScriptedRun runScriptTextUnderXvfb(const QString &scriptPath, const QString &com
 // the test fails instead, so a green run never hides a test that did not run.
 #define MOVARA_REQUIRE_END_TO_END(...)                                                             \
     do {                                                                                           \
-        const QString missing_ = movara::test::missingForEndToEnd(__VA_ARGS__);                   \
+        const QString missing_ = movara::test::missingForEndToEnd(__VA_ARGS__);                    \
         if (!missing_.isEmpty()) {                                                                 \
             if (movara::test::runningUnderCi())                                                    \
                 FAIL() << qPrintable(missing_);                                                    \
