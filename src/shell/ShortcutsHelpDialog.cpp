@@ -16,7 +16,9 @@ QList<ShortcutsHelpDialog::Row> ShortcutsHelpDialog::rows()
     const QList<CommandRow> &table = CommandTable::rows();
     for (qsizetype i = 0; i < table.size(); ++i) {
         const CommandRow &row = table[i];
-        if (row.isSeparator() || row.hidden || row.keys.isEmpty())
+        // Commands not built yet would only confuse: their items are disabled.
+        if (row.isSeparator() || row.hidden || row.keys.isEmpty() ||
+            row.availability == Availability::Later)
             continue;
         const QString keys = row.keys.toString(QKeySequence::NativeText);
         // A run of tagged rows of one command with single keys (the marker

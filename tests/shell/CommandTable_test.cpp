@@ -175,6 +175,10 @@ TEST(CommandTable, NoKeyIsBoundTwiceAndTheHelpNamesCommandsAsTheMenuDoes)
     for (const CommandRow &row : CommandTable::rows()) {
         if (row.isSeparator() || row.hidden || row.keys.isEmpty())
             continue;
+        if (row.availability == Availability::Later) {
+            EXPECT_FALSE(listed.contains(row.title())) << nameOf(row.command);
+            continue;
+        }
         if (QAction *item = menu.itemFor(row.command)) {
             EXPECT_TRUE(listed.contains(item->text())) << item->text().toStdString();
             if (row.keyPlace == KeyPlace::MenuItem)
