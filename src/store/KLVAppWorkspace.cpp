@@ -63,6 +63,12 @@ QString KLVAppWorkspace::fullPathForDataBundle()
                                          true);
 }
 
+QString KLVAppWorkspace::fullPathForExistingDataBundle()
+{
+    return fullPathForDataBundleInFolder(m_defaults.stringForKey(defaults::kBundlePath), true,
+                                         false);
+}
+
 QString KLVAppWorkspace::fullPathForDataBundleInFolder(const QString &folder, bool resolvingAliases,
                                                        bool createIfNotPresent)
 {

@@ -25,6 +25,9 @@ public:
     // The bundle in the folder named by the bundle-path default, found or
     // created; empty when it can be neither.
     QString fullPathForDataBundle();
+    // The same bundle, found the same way but never created: where it is,
+    // else where it would be created. For tools that only look at a bundle.
+    QString fullPathForExistingDataBundle();
 
     // Finds the bundle in a folder (following links when resolving) or creates
     // it there. Answers an empty string when it can be neither found nor created.

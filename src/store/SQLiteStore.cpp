@@ -283,6 +283,68 @@ std::unique_ptr<SQLiteStore> SQLiteStore::open(const QString &path, StoreError *
     return store;
 }
 
+std::unique_ptr<SQLiteStore> SQLiteStore::openReadOnly(const QString &path, StoreError *error)
+{
+    const QString name = QFileInfo(path).fileName();
+    if (!QFileInfo(path).isFile()) {
+        setError(error, StoreError::CannotOpen, tr("The database “%1” does not exist.").arg(name),
+                 {path});
+        return nullptr;
+    }
+    if (!checkHeader(path, error) || !checkNoWriteAheadLog(path, error))
+        return nullptr;
+    std::unique_ptr<SQLiteStore> store = openConnection(path, error, true);
+    if (!store)
+        return nullptr;
+    int version = 0;
+    if (!store->checkReadable(error) || !store->checkIntegrity(error) ||
+        !store->readVersion(&version, error) || !store->checkSchema(version, error) ||
+        !store->readIdentifier(error))
+        return nullptr;
+    if (version < kCurrentVersion) {
+        setError(error, StoreError::UnsupportedVersion,
+                 tr("The database “%1” has format %2 and must be upgraded to format %3 by "
+                    "opening it in Movara before it can be read here.")
+                     .arg(name)
+                     .arg(version)
+                     .arg(kCurrentVersion),
+                 {path});
+        return nullptr;
+    }
+    return store;
+}
+
+// A store in write-ahead-log mode (never written so by this version) cannot
+// be read without creating the log's index file beside it; it is refused,
+// by the header alone, before SQLite opens it.
+bool SQLiteStore::checkNoWriteAheadLog(const QString &path, StoreError *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return true; // checkHeader has read it; SQLite reports what follows
+    const QByteArray header = file.read(100);
+    if (header.size() < 100 || (header.at(18) != 2 && header.at(19) != 2))
+        return true;
+    const QString name = QFileInfo(path).fileName();
+    const auto byte = [&](int i) { return quint32(quint8(header.at(i))); };
+    const int version = int(byte(60) << 24 | byte(61) << 16 | byte(62) << 8 | byte(63));
+    if (version > kCurrentVersion)
+        setError(error, StoreError::NewerVersion,
+                 tr("The database “%1” was written by a newer version of Movara (format %2; "
+                    "this version reads formats up to %3).")
+                     .arg(name)
+                     .arg(version)
+                     .arg(kCurrentVersion),
+                 {path});
+    else
+        setError(error, StoreError::UnsupportedVersion,
+                 tr("The database “%1” is in write-ahead-log mode, which this version of Movara "
+                    "does not read without writing to it.")
+                     .arg(name),
+                 {path});
+    return false;
+}
+
 // Looks at the header before SQLite does: SQLite would take an empty or
 // foreign file for a new database and write to it.
 bool SQLiteStore::checkHeader(const QString &path, StoreError *error)
@@ -308,11 +370,15 @@ bool SQLiteStore::checkHeader(const QString &path, StoreError *error)
 
 // The connection, set up for the checks: none of them may write, not even a
 // checkpoint when the connection closes.
-std::unique_ptr<SQLiteStore> SQLiteStore::openConnection(const QString &path, StoreError *error)
+std::unique_ptr<SQLiteStore> SQLiteStore::openConnection(const QString &path, StoreError *error,
+                                                         bool readOnly)
 {
     sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    const int rc =
+        sqlite3_open_v2(path.toUtf8().constData(), &db,
+                        readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, nullptr);
     std::unique_ptr<SQLiteStore> store(new SQLiteStore(db, path));
+    store->m_readOnly = readOnly;
     if (rc != SQLITE_OK) {
         store->fail(error, StoreError::CannotOpen,
                     tr("The database “%1” could not be opened.").arg(QFileInfo(path).fileName()));
@@ -337,7 +403,13 @@ bool SQLiteStore::checkReadable(StoreError *error)
         return false;
     Statement count(m_db, QStringLiteral("SELECT count(*) FROM sqlite_master"));
     if (!count.ok() || sqlite3_step(count.get()) != SQLITE_ROW) {
-        if ((sqlite3_errcode(m_db) & 0xff) == SQLITE_BUSY)
+        if (sqlite3_extended_errcode(m_db) == SQLITE_READONLY_ROLLBACK)
+            // A read-only connection cannot roll back what a crashed save left.
+            fail(error, StoreError::Damaged,
+                 tr("The database “%1” holds an unfinished save; opening it in Movara restores "
+                    "its last saved state.")
+                     .arg(name));
+        else if ((sqlite3_errcode(m_db) & 0xff) == SQLITE_BUSY)
             fail(error, StoreError::InUse,
                  tr("The database “%1” is in use by another program.").arg(name));
         else
@@ -600,6 +672,11 @@ bool SQLiteStore::write(const QList<ManagedObject *> &inserted,
 {
     const QString failed =
         tr("The changes could not be saved to “%1”.").arg(QFileInfo(m_path).fileName());
+    if (m_readOnly) {
+        setError(error, StoreError::WriteFailed, failed,
+                 {QStringLiteral("the store was opened for reading only"), m_path});
+        return false;
+    }
     if (!exec(QStringLiteral("BEGIN IMMEDIATE"), error, StoreError::WriteFailed))
         return false;
     int rows = 0;

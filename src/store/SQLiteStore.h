@@ -44,6 +44,17 @@ public:
     static std::unique_ptr<SQLiteStore> open(const QString &path, StoreError *error,
                                              bool *migrated = nullptr);
 
+    // Opens an existing store file for reading only, for tools that look at
+    // the library while the application may be using it. Nothing is ever
+    // written: no file is created (a missing one is an error), no migration
+    // is run (a store of an older or newer format is an error), no journal is
+    // rolled back (a store holding an unfinished save is an error) and the
+    // file's bytes and modification time stay as they were. Saving through a
+    // context attached to it fails.
+    static std::unique_ptr<SQLiteStore> openReadOnly(const QString &path, StoreError *error);
+
+    bool isReadOnly() const { return m_readOnly; }
+
     QString path() const { return m_path; }
     QString identifier() const { return m_identifier; }
 
@@ -59,7 +70,9 @@ private:
     // *error. An existing file is not written to before allowWriting().
     static bool createEmptyStore(const QString &path, StoreError *error);
     static bool checkHeader(const QString &path, StoreError *error);
-    static std::unique_ptr<SQLiteStore> openConnection(const QString &path, StoreError *error);
+    static std::unique_ptr<SQLiteStore> openConnection(const QString &path, StoreError *error,
+                                                       bool readOnly = false);
+    static bool checkNoWriteAheadLog(const QString &path, StoreError *error);
     bool checkReadable(StoreError *error);
     bool checkIntegrity(StoreError *error);
     bool readVersion(int *version, StoreError *error);
@@ -81,6 +94,7 @@ private:
     sqlite3 *m_db;
     QString m_path;
     QString m_identifier;
+    bool m_readOnly = false;
 };
 
 } // namespace movara
