@@ -165,3 +165,33 @@ TEST_F(WorkspaceFixture, MovesAnOldBundleFromDocumentsOnlyWhenNothingElseIsThere
     EXPECT_TRUE(QFileInfo::exists(movies + "/Movara Data.movaradata/Movara Data.sql"));
     EXPECT_FALSE(QFileInfo::exists(documents + "/Movara Data.movaradata"));
 }
+
+TEST_F(WorkspaceFixture, TheExistingBundleIsFoundLikeTheCreatedOneButNeverCreated)
+{
+    mk("Videos");
+    mk("disk/library");
+    mk("Other/Movara Data");
+    mk("Empty");
+    link(home.filePath("disk/library"), "Videos/Movara Data.movaradata");
+    struct Case
+    {
+        const char *folder; // the bundle-path setting
+        QString expected;
+        bool exists;
+    };
+    const Case cases[] = {
+        {"Videos", home.filePath("disk/library"), true},
+        {"Other", home.filePath("Other/Movara Data"), true},
+        {"Empty", home.filePath("Empty/Movara Data.movaradata"), false},
+        {"Missing/Deeper", home.filePath("Missing/Deeper/Movara Data.movaradata"), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.folder);
+        defaults.setValue(defaults::kBundlePath, home.filePath(c.folder));
+        EXPECT_EQ(workspace.fullPathForExistingDataBundle(), c.expected);
+        EXPECT_EQ(QFileInfo::exists(c.expected), c.exists);
+    }
+    EXPECT_FALSE(QFileInfo::exists(home.filePath("Missing")));
+    EXPECT_EQ(QDir(home.filePath("Empty")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+              QStringList{});
+}

@@ -9,7 +9,10 @@
 
 #include <QDateTime>
 
+#include <csignal>
 #include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace movara;
 
@@ -187,4 +190,68 @@ TEST(StoreReadOnly, StoreLockedByAWriterIsInUse)
     EXPECT_EQ(error.code, StoreError::InUse);
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
+}
+
+TEST(StoreReadOnly, UnfinishedSaveIsRefusedAndNotRolledBack)
+{
+    test::Bundle bundle;
+    makeStore(bundle, 5);
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Saves many large rows and stops half-way, after the page cache has
+        // spilled into the file.
+        close(pipeFds[0]);
+        KLVStoreStack stack(bundle.path());
+        ManagedObjectContext *ctx = stack.managedObjectContext();
+        if (!ctx)
+            _exit(2);
+        for (int i = 0; i < 3000; ++i) {
+            auto *v = ctx->insertNewObject<KLVCDVideo>();
+            v->setExtensibleProperty(QByteArray(2048, char('a' + i % 26)), "blob");
+        }
+        ctx->setSaveProgressHandler([&](int rows) {
+            if (rows == 2500) {
+                const char ready = 'r';
+                (void)!write(pipeFds[1], &ready, 1);
+                for (;;)
+                    pause();
+            }
+        });
+        ctx->save();
+        _exit(3);
+    }
+    close(pipeFds[1]);
+    char ready = 0;
+    ASSERT_EQ(read(pipeFds[0], &ready, 1), 1);
+    close(pipeFds[0]);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    const QString journal = bundle.storeFile() + "-journal";
+    ASSERT_TRUE(QFileInfo::exists(journal));
+    const QByteArray before = test::readAll(bundle.storeFile());
+    const QByteArray journalBefore = test::readAll(journal);
+
+    StoreError error;
+    EXPECT_EQ(SQLiteStore::openReadOnly(bundle.storeFile(), &error), nullptr);
+    EXPECT_EQ(error.code, StoreError::Damaged);
+    EXPECT_TRUE(error.description.contains("holds an unfinished save"))
+        << error.description.toStdString();
+    EXPECT_TRUE(test::readAll(bundle.storeFile()) == before);
+    EXPECT_TRUE(test::readAll(journal) == journalBefore);
+
+    // The application's own opening restores the last saved state, after
+    // which the store reads.
+    {
+        KLVStoreStack stack(bundle.path());
+        ASSERT_TRUE(stack.managedObjectContext());
+    }
+    std::unique_ptr<SQLiteStore> store = SQLiteStore::openReadOnly(bundle.storeFile(), &error);
+    ASSERT_TRUE(store) << error.description.toStdString();
+    ManagedObjectContext ctx;
+    ASSERT_TRUE(ctx.attachStore(std::move(store), &error));
+    EXPECT_EQ(ctx.fetchObjects<KLVCDVideo>().size(), 5);
 }
