@@ -354,8 +354,8 @@ TEST(MovaraCliLibrary, ArgumentsItDoesNotKnowAreAUsageError)
 {
     for (const QStringList &args :
          {QStringList{"library", "--bundle"}, QStringList{"library", "--tree"},
-          QStringList{"library", "extra"},
-          QStringList{"library", "--bundle", "a", "--bundle", "b"}}) {
+          QStringList{"library", "extra"}, QStringList{"library", "--bundle", "a", "--bundle", "b"},
+          QStringList{"library", "--bundle", ""}}) {
         SCOPED_TRACE(args.join(' ').toStdString());
         const CliRun run = cli(args);
         EXPECT_NE(run.status, 0);

@@ -78,16 +78,20 @@ QJsonObject jsonNode(const KLVCDSourceListItem &item)
 int runLibrary(const QStringList &args)
 {
     bool json = false;
+    bool bundleGiven = false;
     QString bundle;
     for (int i = 0; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--json"))
+        if (args[i] == QLatin1String("--json")) {
             json = true;
-        else if (args[i] == QLatin1String("--bundle") && i + 1 < args.size() && bundle.isEmpty())
+        } else if (args[i] == QLatin1String("--bundle") && i + 1 < args.size() && !bundleGiven &&
+                   !args[i + 1].isEmpty()) {
             bundle = args[++i];
-        else
+            bundleGiven = true;
+        } else {
             return fail(QString::fromLatin1(kUsage));
+        }
     }
-    if (bundle.isEmpty()) {
+    if (!bundleGiven) {
         UserDefaults &defaults = UserDefaults::standard();
         registerApplicationDefaults(defaults);
         bundle = KLVAppWorkspace(defaults).fullPathForExistingDataBundle();
