@@ -389,11 +389,80 @@ TEST_F(SourceListControlTest, SelectedRowShowsAWhiteBadge)
     m_control.expandAll();
     select(QStringLiteral("Ada"));
     const QImage image = m_control.viewport()->grab().toImage();
+    if (!qEnvironmentVariableIsEmpty("MOVARA_SCREENSHOT_DIR"))
+        image.save(qEnvironmentVariable("MOVARA_SCREENSHOT_DIR") + "/source-list-selected.png");
     const qreal dpr = image.devicePixelRatio();
     const QRect adaRow = m_control.visualRect(m_control.indexForRow(1));
     const QPoint edge(qRound((adaRow.right() - 5 - 3) * dpr), qRound(adaRow.center().y() * dpr));
     EXPECT_TRUE(near(image.pixelColor(edge), Qt::white))
         << image.pixelColor(edge).name().toStdString();
+}
+
+TEST_F(SourceListControlTest, DelegateAnswersShapeRowsSelectionAndExpansion)
+{
+    RecordingDelegate delegate;
+    delegate.implemented = {SourceListHandler::ItemWillExpand};
+    SourceListItem ada = m_source.item(QStringLiteral("Ada"));
+    SourceListItem cy = m_source.item(QStringLiteral("Cy"));
+    SourceListItem dee = m_source.item(QStringLiteral("Dee"));
+    delegate.heights[ada] = 34;
+    delegate.refuseExpand.insert(dee);
+    delegate.unselectable.insert(cy);
+    m_control.setDelegate(&delegate);
+    m_control.reloadData();
+    m_control.expandAll();
+    m_control.collapseItem(dee);
+
+    EXPECT_EQ(m_control.visualRect(m_control.indexForRow(1)).height(), 34);
+    EXPECT_EQ(m_control.visualRect(m_control.indexForRow(2)).height(),
+              SourceListControl::kDefaultRowHeight);
+
+    delegate.calls.clear();
+    m_control.expandItem(dee);
+    EXPECT_FALSE(m_control.isItemExpanded(dee));
+    EXPECT_TRUE(delegate.calls.empty());
+
+    QTest::mouseClick(m_control.viewport(), Qt::LeftButton, {},
+                      centreOfRow(m_control.rowForItem(cy)));
+    EXPECT_TRUE(m_control.selectedRowIndexes().isEmpty());
+
+    // The owner rewrites a user's proposal: only its first row is kept.
+    delegate.proposal = [](const QList<int> &rows) -> std::optional<QList<int>> {
+        return rows.mid(0, 1);
+    };
+    select(QStringLiteral("Ada"));
+    QTest::mouseClick(m_control.viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                      centreOfRow(m_control.rowForItem(dee)));
+    EXPECT_EQ(selectedTitles(), QStringList{QStringLiteral("Ada")});
+    m_control.setDelegate(nullptr);
+}
+
+TEST_F(SourceListControlTest, AlwaysExpandedGroupShowsNoDisclosureTriangle)
+{
+    RecordingDelegate delegate;
+    delegate.alwaysExpanded[m_source.item(QStringLiteral("MODELS"))] = true;
+    m_control.setDelegate(&delegate);
+    m_control.reloadData();
+    m_control.expandAll();
+    const QImage image = m_control.viewport()->grab().toImage();
+    if (!qEnvironmentVariableIsEmpty("MOVARA_SCREENSHOT_DIR"))
+        image.save(qEnvironmentVariable("MOVARA_SCREENSHOT_DIR") + "/source-list-groups.png");
+    const qreal dpr = image.devicePixelRatio();
+    const QColor background = image.pixelColor(0, 0);
+    auto branchInk = [&](int row) {
+        const QRect cell = m_control.visualRect(m_control.indexForRow(row));
+        int ink = 0;
+        for (int x = 0; x < cell.left(); ++x) {
+            for (int y = cell.top(); y <= cell.bottom(); ++y) {
+                if (image.pixelColor(qRound(x * dpr), qRound(y * dpr)) != background)
+                    ++ink;
+            }
+        }
+        return ink;
+    };
+    EXPECT_EQ(branchInk(0), 0) << "MODELS is always expanded";
+    EXPECT_GT(branchInk(3), 0) << "STUDENTS shows its triangle";
+    m_control.setDelegate(nullptr);
 }
 
 } // namespace

@@ -7,8 +7,10 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace movara::test {
@@ -103,6 +105,29 @@ public:
     std::vector<SourceListHandler> implemented;
     std::vector<std::pair<SourceListHandler, Notification>> calls;
     std::map<SourceListItem, bool> alwaysExpanded;
+    std::map<SourceListItem, int> heights;
+    std::set<SourceListItem> refuseExpand;
+    std::set<SourceListItem> unselectable;
+    std::function<std::optional<QList<int>>(const QList<int> &)> proposal;
+
+    std::optional<int> heightOfRowByItem(SourceListControl &, SourceListItem item) override
+    {
+        auto it = heights.find(item);
+        return it == heights.end() ? std::nullopt : std::optional<int>(it->second);
+    }
+    std::optional<bool> shouldExpandItem(SourceListControl &, SourceListItem item) override
+    {
+        return refuseExpand.count(item) ? std::optional<bool>(false) : std::nullopt;
+    }
+    std::optional<bool> shouldSelectItem(SourceListControl &, SourceListItem item) override
+    {
+        return unselectable.count(item) ? std::optional<bool>(false) : std::nullopt;
+    }
+    std::optional<QList<int>> selectionIndexesForProposedSelection(SourceListControl &,
+                                                                   const QList<int> &rows) override
+    {
+        return proposal ? proposal(rows) : std::nullopt;
+    }
 
     bool implementsHandler(SourceListHandler h) const override
     {
