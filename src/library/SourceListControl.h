@@ -13,7 +13,13 @@
 // "NSObject". Main thread only; delivery is synchronous.
 //
 // Ownership: the data source and the delegate are not owned and must outlive
-// the control or be replaced (set to nullptr) before they go.
+// the control or be replaced (set to nullptr) before they go; the
+// notification centre must outlive the control.
+//
+// Expansion: clicks on the disclosure area and Left/Right go through
+// expandItem()/collapseItem(). Calls to QTreeView's own expand()/collapse()
+// are announced after the fact (will and did together), and a collapse the
+// rules forbid is undone silently.
 
 #include "library/SourceListDataSource.h"
 
@@ -55,7 +61,8 @@ public:
     void setDelegate(SourceListDelegate *delegate);
     SourceListDelegate *delegate() const { return m_delegate; }
 
-    // Scaled down proportionally when taller than the row height.
+    // Scaled down proportionally when taller than the row height. Hides the
+    // non-virtual QAbstractItemView::setIconSize: call it on the control.
     void setIconSize(const QSize &size);
     int rowHeight() const { return m_rowHeight; }
     void setRowHeight(int height);

@@ -437,6 +437,44 @@ TEST_F(SourceListControlTest, DelegateAnswersShapeRowsSelectionAndExpansion)
     m_control.setDelegate(nullptr);
 }
 
+TEST_F(SourceListControlTest, DisclosureClicksAndArrowKeysGoThroughTheRules)
+{
+    RecordingDelegate delegate;
+    delegate.implemented = {SourceListHandler::ItemWillCollapse, SourceListHandler::ItemDidCollapse,
+                            SourceListHandler::ItemWillExpand, SourceListHandler::ItemDidExpand};
+    SourceListItem models = m_source.item(QStringLiteral("MODELS"));
+    SourceListItem students = m_source.item(QStringLiteral("STUDENTS"));
+    delegate.alwaysExpanded[models] = true;
+    m_control.setDelegate(&delegate);
+    auto clickDisclosure = [this](SourceListItem item) {
+        const QRect cell = m_control.visualRect(m_control.sourceListModel()->indexForItem(item));
+        QTest::mouseClick(m_control.viewport(), Qt::LeftButton, {},
+                          QPoint(cell.left() - m_control.indentation() / 2, cell.center().y()));
+    };
+
+    clickDisclosure(students);
+    EXPECT_FALSE(m_control.isItemExpanded(students));
+    clickDisclosure(students);
+    EXPECT_TRUE(m_control.isItemExpanded(students));
+    clickDisclosure(models);
+    EXPECT_TRUE(m_control.isItemExpanded(models));
+    EXPECT_EQ(delegate.kinds(), (std::vector<SourceListHandler>{SourceListHandler::ItemWillCollapse,
+                                                                SourceListHandler::ItemDidCollapse,
+                                                                SourceListHandler::ItemWillExpand,
+                                                                SourceListHandler::ItemDidExpand}));
+
+    // Left and Right on the selected item with children.
+    SourceListItem dee = m_source.item(QStringLiteral("Dee"));
+    select(QStringLiteral("Dee"));
+    m_control.setCurrentIndex(m_control.sourceListModel()->indexForItem(dee));
+    press(Qt::Key_Left);
+    EXPECT_FALSE(m_control.isItemExpanded(dee));
+    press(Qt::Key_Right);
+    EXPECT_TRUE(m_control.isItemExpanded(dee));
+    EXPECT_EQ(delegate.calls.size(), 8u);
+    m_control.setDelegate(nullptr);
+}
+
 TEST_F(SourceListControlTest, AlwaysExpandedGroupShowsNoDisclosureTriangle)
 {
     RecordingDelegate delegate;
