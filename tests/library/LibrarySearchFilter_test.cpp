@@ -37,8 +37,11 @@ public:
 
     void open()
     {
+        m_context = nullptr;
+        m_stack.reset();
         m_stack = std::make_unique<KLVStoreStack>(m_home.filePath("Movara Data.movaradata"));
         m_context = m_stack->managedObjectContext();
+        EXPECT_NE(m_context, nullptr);
     }
 
     ManagedObjectContext &context() { return *m_context; }
@@ -222,6 +225,14 @@ TEST_F(LibrarySearchFilterTest, SearchTextsShowTheseTrees)
         {"white space only", " \t  ", kAllStudents, kAllModels, kAllOther},
         {"name word: folder videos and group videos by title", "driver",
          "STUDENTS{Loose driver pic}", "MODELS{Split{driver range},Tiger{Driver swing}}", "OTHER"},
+        {"student found by name shows every lesson and video", "Anna",
+         "STUDENTS{Anna Berg{2024-03-01{Driver face on,Setup photo},2024-04-01{Putting stroke}}}",
+         "MODELS", "OTHER"},
+        {"student found by name is listed without lessons", "zoe", "STUDENTS{Zoe Empty}", "MODELS",
+         "OTHER"},
+        {"student found by name without a picture is hidden under PIC", "jose PIC", "STUDENTS",
+         "MODELS", "OTHER"},
+        {"name words do not look into lessons", "putting", "STUDENTS", "MODELS", "OTHER"},
         {"name words ignore case", "DRIVER", "STUDENTS{Loose driver pic}",
          "MODELS{Split{driver range},Tiger{Driver swing}}", "OTHER"},
         {"folder found by its title shows all its videos", "tiger", "STUDENTS",
@@ -429,4 +440,28 @@ TEST_F(LibrarySearchFilterTest, EqualSortKeysKeepAStableOrderByTitle)
         else
             EXPECT_EQ(titles, (QStringList{"no key", "a same", "b same", "c same"}));
     }
+}
+
+TEST(LibrarySearchFilterStored, ALibraryReadBackFromItsStoreFiltersAlike)
+{
+    KLVCDVideo::setImageFileTest(&imageBySuffix);
+    SearchLibrary library;
+    library.build();
+    const auto shownFor = [&library](const QString &text) {
+        const LibrarySearchFilter filter(LibrarySearchQuery(text, kViewCodes), {});
+        QStringList groups;
+        for (const KLVCDSourceListItem *root : library.roots())
+            groups.append(render(filter, *root));
+        return groups;
+    };
+    const QStringList texts = {"", "driver", "FO", "PIC", "VID", "anna OH", R"("hi")"};
+    QList<QStringList> before;
+    for (const QString &text : texts)
+        before.append(shownFor(text));
+    library.open(); // a new stack reads the saved records
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(texts[i].toStdString());
+        EXPECT_EQ(shownFor(texts[i]), before[i]);
+    }
+    KLVCDVideo::setImageFileTest({});
 }
