@@ -99,7 +99,9 @@ public:
     // and the selected row numbers selected, expands the groups the delegate
     // wants always expanded, then moves a selection off a group row to the
     // nearest non-group row above (or clears it).
-    void reloadData();
+    // Virtual so that a library tree can restore its own stored expansion
+    // after calling this.
+    virtual void reloadData();
 
     // Called by the selection model just before a selection change it applies.
     void selectionIsChanging();

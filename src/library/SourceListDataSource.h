@@ -51,7 +51,10 @@ public:
     {
         return std::nullopt;
     }
-    // Asked only for items that have a badge; wins over the numeric value.
+    // Textual badges: when answersBadgeStrings() is true, badgeStringForItem
+    // is asked (only for items that have a badge) instead of the numeric
+    // value, and an empty answer shows a badge without text.
+    virtual bool answersBadgeStrings() const { return false; }
     virtual std::optional<QString> badgeStringForItem(SourceListControl &, SourceListItem)
     {
         return std::nullopt;

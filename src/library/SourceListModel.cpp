@@ -95,8 +95,8 @@ QString SourceListModel::badgeText(const QModelIndex &index) const
         return {};
     SourceListDataSource *source = m_control.dataSource();
     const SourceListItem item = itemForIndex(index);
-    if (std::optional<QString> text = source->badgeStringForItem(m_control, item))
-        return *text;
+    if (source->answersBadgeStrings())
+        return source->badgeStringForItem(m_control, item).value_or(QString());
     return QString::number(
         source->badgeValueForItem(m_control, item).value_or(std::numeric_limits<qint64>::max()));
 }

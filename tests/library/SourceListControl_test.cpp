@@ -304,8 +304,14 @@ TEST_F(SourceListControlTest, BadgeTextPrefersTheStringThenTheNumber)
     EXPECT_EQ(model->badgeText(index), QString::number(std::numeric_limits<qint64>::max()));
     ada->badgeValue = 12;
     EXPECT_EQ(model->badgeText(index), QStringLiteral("12"));
+    // An owner that answers text badges wins over the number, and its "none"
+    // is a badge without text.
+    m_source.textBadges = true;
+    EXPECT_EQ(model->badgeText(index), QString());
     ada->badgeString = QStringLiteral("new");
     EXPECT_EQ(model->badgeText(index), QStringLiteral("new"));
+    ada->hasBadge = false;
+    EXPECT_EQ(model->badgeText(index), QString());
 }
 
 TEST_F(SourceListControlTest, IconSizeIsScaledDownToTheRowHeight)
@@ -385,6 +391,7 @@ TEST_F(SourceListControlTest, SelectedRowShowsAWhiteBadge)
     test::FakeNode *ada = m_source.root.find(QStringLiteral("Ada"));
     ada->hasBadge = true;
     ada->badgeString = QStringLiteral("1");
+    m_source.textBadges = true;
     m_control.reloadData();
     m_control.expandAll();
     select(QStringLiteral("Ada"));

@@ -79,6 +79,8 @@ public:
     {
         return node(item)->badgeValue;
     }
+    bool textBadges = false;
+    bool answersBadgeStrings() const override { return textBadges; }
     std::optional<QString> badgeStringForItem(SourceListControl &, SourceListItem item) override
     {
         return node(item)->badgeString;
