@@ -4,8 +4,12 @@
 #include "library/SourceListModel.h"
 #include "platform/NotificationCenter.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QImage>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -479,6 +483,48 @@ TEST_F(SourceListControlTest, DisclosureClicksAndArrowKeysGoThroughTheRules)
     press(Qt::Key_Right);
     EXPECT_TRUE(m_control.isItemExpanded(dee));
     EXPECT_EQ(delegate.calls.size(), 8u);
+    m_control.setDelegate(nullptr);
+}
+
+TEST_F(SourceListControlTest, ContextMenuComesFromTheDelegateOrTheControl)
+{
+    RecordingDelegate delegate;
+    m_control.setDelegate(&delegate);
+    QMenu own;
+    own.addAction(QStringLiteral("Own"));
+    QMenu offered;
+    offered.addAction(QStringLiteral("Offered"));
+    m_control.setFallbackMenu(&own);
+
+    struct Case
+    {
+        const char *name;
+        QMenu *fromDelegate;
+        QMenu *expected;
+    };
+    const Case cases[] = {{"delegate's menu", &offered, &offered},
+                          {"no answer: the control's menu", nullptr, &own}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        delegate.menu = c.fromDelegate;
+        delegate.menuItems.clear();
+        QMenu *shown = nullptr;
+        for (QMenu *m : {&own, &offered}) {
+            QObject::connect(m, &QMenu::aboutToShow, &m_control, [&shown, m] {
+                shown = m;
+                QTimer::singleShot(0, m, &QMenu::close);
+            });
+        }
+        const QPoint pos = centreOfRow(1);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, pos,
+                                m_control.viewport()->mapToGlobal(pos));
+        QApplication::sendEvent(m_control.viewport(), &event);
+        EXPECT_EQ(shown, c.expected);
+        ASSERT_EQ(delegate.menuItems.size(), 1u);
+        EXPECT_EQ(delegate.menuItems[0], m_source.item(QStringLiteral("Ada")));
+        QObject::disconnect(&own, nullptr, &m_control, nullptr);
+        QObject::disconnect(&offered, nullptr, &m_control, nullptr);
+    }
     m_control.setDelegate(nullptr);
 }
 

@@ -112,6 +112,13 @@ public:
     std::set<SourceListItem> unselectable;
     std::function<std::optional<QList<int>>(const QList<int> &)> proposal;
 
+    QMenu *menu = nullptr;
+    std::vector<SourceListItem> menuItems;
+    QMenu *menuForEvent(SourceListControl &, QContextMenuEvent *, SourceListItem item) override
+    {
+        menuItems.push_back(item);
+        return menu;
+    }
     std::optional<int> heightOfRowByItem(SourceListControl &, SourceListItem item) override
     {
         auto it = heights.find(item);
