@@ -283,6 +283,13 @@ void SourceListControl::onCollapsed(const QModelIndex &index)
     post(kItemDidCollapse, itemInfo(index));
 }
 
+void SourceListControl::expandSilently(const QModelIndex &index)
+{
+    m_silentExpansion = true;
+    expand(index);
+    m_silentExpansion = false;
+}
+
 void SourceListControl::reloadData()
 {
     QSet<SourceListItem> expandedItems;

@@ -107,6 +107,10 @@ public:
     void selectionIsChanging();
 
 protected:
+    // Expands without asking the owner or posting anything: for restoring a
+    // state the owner already holds.
+    void expandSilently(const QModelIndex &index);
+
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;

@@ -1,5 +1,8 @@
 #pragma once
-// Names and user-info keys of the notifications the viewers post and observe.
+// Names and user-info keys of the notifications the viewers post and observe
+// (the library hand-off ones come from platform/LibraryNotifications.h).
+
+#include "platform/LibraryNotifications.h"
 
 #include <QString>
 
@@ -21,12 +24,6 @@ inline const QString kCustomViewsNeedRedrawing =
     QStringLiteral("CustomViewsNeedRedrawingNotification");
 inline const QString kPlayVideoInPlayer = QStringLiteral("PlayVideoInPlayerNotification");
 inline const QString kPauseVideoInPlayer = QStringLiteral("PauseVideoInPlayerNotification");
-inline const QString kLibraryViewCtrlLeftPressed =
-    QStringLiteral("LibraryViewCtrlLeftPressedNotification");
-inline const QString kLibraryViewCtrlRightPressed =
-    QStringLiteral("LibraryViewCtrlRightPressedNotification");
-inline const QString kMovieFileNameKey = QStringLiteral("MovieFileName");
-inline const QString kVideoManagedObjectKey = QStringLiteral("VideoManagedObject");
 inline const QString kSplitViewDidResize = QStringLiteral("SplitViewDidResizeNotification");
 inline const QString kSplitViewLeftAreaKey = QStringLiteral("SplitViewLeftArea");
 
