@@ -18,6 +18,12 @@ QList<int> ColorLabelApplier::targetRows(const QList<int> &selectedRows, int cli
     return rows;
 }
 
+qint64 ColorLabelApplier::currentLabelForItem(const ManagedObject *item)
+{
+    const auto *video = qobject_cast<const KLVCDVideo *>(item);
+    return video ? video->metadataLabelColor() : -1;
+}
+
 ColorLabelApplier::Result ColorLabelApplier::applyLabel(qint64 label,
                                                         const QList<ManagedObject *> &items)
 {

@@ -29,6 +29,10 @@ public:
     // ascending, each once.
     static QList<int> targetRows(const QList<int> &selectedRows, int clickedRow);
 
+    // The label to mark as current in the swatch row for the item at the
+    // menu's row: a video's stored label, -1 for anything else (or null).
+    static qint64 currentLabelForItem(const ManagedObject *item);
+
     // Items that are not videos (or null) are skipped. A video of no context
     // gets the label and counts as a failure.
     static Result applyLabel(qint64 label, const QList<ManagedObject *> &itemsInRowOrder);

@@ -32,6 +32,21 @@ TEST(ColorLabelApplier, TargetRowsAreTheSelectionPlusTheClickedRow)
     }
 }
 
+TEST(ColorLabelApplier, CurrentLabelIsTheVideosOrNone)
+{
+    ManagedObjectContext ctx;
+    auto *lesson = ctx.insertNewObject<KLVCDLesson>();
+    const QList<std::pair<qint64, qint64>> stored = {{0, 0}, {4, 4}, {7, 7}, {9, 9}};
+    for (const auto &[value, expected] : stored) {
+        SCOPED_TRACE(value);
+        auto *video = ctx.insertNewObject<KLVCDVideo>();
+        video->setValue("metadataLabelColor", value);
+        EXPECT_EQ(ColorLabelApplier::currentLabelForItem(video), expected);
+    }
+    EXPECT_EQ(ColorLabelApplier::currentLabelForItem(lesson), -1);
+    EXPECT_EQ(ColorLabelApplier::currentLabelForItem(nullptr), -1);
+}
+
 qint64 storedLabel(const QString &bundlePath, const QString &uri)
 {
     // A second stack on the same store reads what was written.
