@@ -47,7 +47,7 @@ LibraryViewController::LibraryViewController(const AppServices &services,
     : QObject(parent), m_services(services), m_manager(manager), m_workspace(workspace)
 {
     m_view = new QWidget;
-    m_view->setObjectName(QStringLiteral("LibraryView"));
+    m_view->setObjectName(QStringLiteral("libraryPane"));
     auto *layout = new QVBoxLayout(m_view);
     layout->setContentsMargins(0, 0, 0, 0);
     m_list = new KLVSourceList(m_services.center, m_view);

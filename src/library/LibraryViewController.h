@@ -31,12 +31,12 @@
 
 #include <QHash>
 #include <QList>
+#include <QMenu>
 #include <QObject>
 #include <QPair>
 #include <QPointer>
 
 class QAction;
-class QMenu;
 class QWidget;
 
 namespace movara {

@@ -9,6 +9,7 @@
 #include "drawing/DrawingTools.h"
 #include "export/MovieExportController.h"
 #include "export/ScreenshotExporter.h"
+#include "library/LibraryViewController.h"
 #include "media/FrameCache.h"
 #include "media/MediaFileTypes.h"
 #include "media/VQMovieFileHelper.h"
@@ -98,6 +99,10 @@ std::optional<int> AppDelegate::launch()
         return 1;
     }
     if (m_mainWindowController) {
+        // The library pane asks for the context, so it comes after the store
+        // stack had its chance; without a store it stays empty.
+        m_mainWindowController->setLibraryViewController(
+            new LibraryViewController(m_services, m_coreDataManager.get(), *m_workspace));
         m_mainWindowController->showWindow();
         restoreDrawingChoice();
     }

@@ -1,5 +1,6 @@
 #include "MainWindowController.h"
 
+#include "library/LibraryViewController.h"
 #include "platform/CommandDispatcher.h"
 #include "platform/NotificationCenter.h"
 #include "playback/MovieAreaViewController.h"
@@ -255,6 +256,30 @@ void MainWindowController::setLibraryPane(QWidget *libraryWidget)
     if (!libraryWidget)
         return;
     m_libraryView->layout()->addWidget(libraryWidget);
+}
+
+void MainWindowController::setLibraryViewController(LibraryViewController *controller)
+{
+    if (!controller || controller == m_libraryController)
+        return;
+    delete m_libraryController;
+    m_libraryController = controller;
+    controller->setParent(this);
+    setLibraryPane(controller->view());
+    // Viewer switching stands aside while the tree has the keyboard.
+    QPointer<KLVSourceList> list = controller->libraryList();
+    m_movieArea->setFirstResponderIsOutlineView([list] { return list && list->hasFocus(); });
+}
+
+LibraryViewController *MainWindowController::libraryViewController() const
+{
+    return m_libraryController;
+}
+
+void MainWindowController::refreshLibraryData()
+{
+    if (m_libraryController)
+        m_libraryController->refreshLibrary();
 }
 
 void MainWindowController::showWindow()

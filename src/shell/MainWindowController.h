@@ -24,6 +24,7 @@ class QToolBar;
 
 namespace movara {
 
+class LibraryViewController;
 class MovieAreaViewController;
 
 // The window; lockDownWindowElements keeps the toolbar as it is.
@@ -86,6 +87,10 @@ public:
     // Puts the library controller's view into the left pane (replacing the
     // placeholder); the view is resized with the pane.
     void setLibraryPane(QWidget *libraryWidget);
+    // Takes the library controller (this controller owns it from now on) and
+    // puts its view into the left pane; refreshLibraryData() reloads it.
+    void setLibraryViewController(LibraryViewController *controller);
+    LibraryViewController *libraryViewController() const;
 
     void showWindow();
 
@@ -101,6 +106,8 @@ public:
     bool libraryIsCollapsed() const;
     void enableShowHideMenuItem(bool enabled);
     void refreshLibraryDisplay();
+    // Reloads the library tree from the store (after others changed it).
+    void refreshLibraryData();
 
 signals:
     // The window is closing; the owner drops this controller.
@@ -119,6 +126,7 @@ private:
     QWidget *m_libraryView = nullptr;
     QWidget *m_movieAreaView = nullptr;
     MovieAreaViewController *m_movieArea = nullptr;
+    QPointer<LibraryViewController> m_libraryController;
     AppServices m_services;
     QToolBar *m_homeToolbar = nullptr;
     QList<std::pair<QAction *, Command>> m_toolbarItems;

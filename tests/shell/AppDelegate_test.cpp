@@ -1,4 +1,5 @@
 #include "drawing/DrawingTools.h"
+#include "library/LibraryViewController.h"
 #include "media/FrameCache.h"
 #include "playback/DrawingToolSelection.h"
 #include "playback/KLVMovieView.h"
@@ -7,7 +8,9 @@
 #include "shell/MainMenu.h"
 #include "shell/MainWindowController.h"
 #include "store/KLVCDImportData.h"
+#include "store/KLVCDModel.h"
 #include "store/KLVCDVideo.h"
+#include "store/KLVCDVideoGroup.h"
 #include "store/ManagedObjectContext.h"
 #include "store/StoreTestSupport.h"
 #include "support/TestServices.h"
@@ -352,4 +355,55 @@ TEST_F(Launched, AnUnusableLibraryFolderIsSaidOnceAtStartAndTheProgramRunsWithou
         EXPECT_FALSE(alerts.shown[0].informativeText.isEmpty());
         EXPECT_EQ(alerts.shown[0].buttons, (QStringList{"Open Preferences…", "Continue"}));
     }
+}
+
+TEST_F(Launched, TheLibraryPaneShowsTheModelsGroupAndRefreshesFromTheStore)
+{
+    auto delegate = makeDelegate();
+    ASSERT_EQ(delegate->launch(), std::nullopt);
+    MainWindowController *window = delegate->mainWindowController();
+    LibraryViewController *library = window->libraryViewController();
+    ASSERT_TRUE(library);
+    EXPECT_TRUE(window->libraryView()->isAncestorOf(library->view()));
+    KLVSourceList *list = library->libraryList();
+    const auto titles = [list] {
+        QStringList result;
+        for (int row = 0; row < list->numberOfRows(); ++row)
+            result << static_cast<KLVCDSourceListItem *>(list->itemAtRow(row))->title();
+        return result;
+    };
+    EXPECT_EQ(titles(), QStringList{"MODELS"});
+    for (const char *folder : {"STUDENTS", "MODELS", "OTHER"})
+        EXPECT_TRUE(QFileInfo(bundle() + "/" + folder).isDir()) << folder;
+
+    // Another part adds a model to the store and asks for a refresh.
+    ManagedObjectContext *context = delegate->managedObjectContext();
+    const QList<KLVCDVideoGroup *> models = context->fetchObjects<KLVCDVideoGroup>(
+        [](const KLVCDVideoGroup &g) { return g.title() == "MODELS"; });
+    ASSERT_EQ(models.size(), 1);
+    auto *model = context->insertNewObject<KLVCDModel>();
+    model->setTitle("Ada");
+    model->setSortString("Ada");
+    ASSERT_TRUE(models[0]->addObject("models", model));
+    EXPECT_EQ(titles(), QStringList{"MODELS"});
+    window->refreshLibraryData();
+    EXPECT_EQ(titles(), (QStringList{"MODELS", "Ada"}));
+}
+
+TEST_F(Launched, WithoutALibraryThePaneStaysEmpty)
+{
+    const QString file = home.filePath("not a folder");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    defaults.setValue("BundlePathUserDefault", file);
+    alerts.answers = {1}; // Continue
+    auto delegate = makeDelegate();
+    ASSERT_EQ(delegate->launch(), std::nullopt);
+    ASSERT_EQ(delegate->managedObjectContext(), nullptr);
+    MainWindowController *window = delegate->mainWindowController();
+    ASSERT_TRUE(window->libraryViewController());
+    EXPECT_EQ(window->libraryViewController()->libraryList()->numberOfRows(), 0);
+    window->refreshLibraryData();
+    EXPECT_EQ(window->libraryViewController()->libraryList()->numberOfRows(), 0);
 }
