@@ -79,12 +79,23 @@ TEST(ColorLabelApplier, EachVideoIsLabelledAndSaved)
         untouched->setValue("metadataLabelColor", 2);
         ASSERT_TRUE(ctx->save());
 
+        // Each video is saved on its own, in row order: after each save the
+        // store holds one more video with the label.
+        QList<qint64> labelledAtEachSave;
+        QObject::connect(ctx, &ManagedObjectContext::didSave, [&] {
+            labelledAtEachSave.append(test::queryInt(
+                bundle.storeFile(),
+                QStringLiteral("SELECT count(*) FROM Video WHERE metadataLabelColor = %1")
+                    .arg(label)));
+        });
+
         // A lesson and a null among the rows are passed over.
         const QList<ManagedObject *> rows = {videos[0], lesson, videos[1], nullptr, videos[2]};
         const ColorLabelApplier::Result result = ColorLabelApplier::applyLabel(label, rows);
         EXPECT_TRUE(result.ok());
         EXPECT_EQ(result.videosLabelled, 3);
         EXPECT_FALSE(ctx->hasChanges());
+        EXPECT_EQ(labelledAtEachSave, (QList<qint64>{1, 2, 3}));
         for (KLVCDVideo *video : videos) {
             EXPECT_EQ(video->metadataLabelColor(), label);
             EXPECT_EQ(storedLabel(bundle.path(), video->objectURI()), label);
