@@ -18,6 +18,9 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QPolygonF>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -28,15 +31,61 @@ namespace nn = notifications;
 
 namespace {
 
-// A themed icon, or the style's standard one where the theme has none.
-QIcon themedIcon(std::initializer_list<const char *> names, QStyle::StandardPixmap fallback)
+QIcon themed(std::initializer_list<const char *> names)
 {
     for (const char *name : names) {
         const QIcon icon = QIcon::fromTheme(QString::fromLatin1(name));
         if (!icon.isNull())
             return icon;
     }
-    return QApplication::style()->standardIcon(fallback);
+    return {};
+}
+
+// A themed icon, or the style's standard one where the theme has none.
+QIcon themedIcon(std::initializer_list<const char *> names, QStyle::StandardPixmap fallback)
+{
+    const QIcon icon = themed(names);
+    return icon.isNull() ? QApplication::style()->standardIcon(fallback) : icon;
+}
+
+// Drawn stand-ins for the movie and picture icons where the theme has none:
+// the style's own candidates (a play triangle) read as disclosure triangles.
+QIcon drawnMediaIcon(bool picture)
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (picture) {
+        p.setPen(QPen(QColor(90, 90, 90), 2));
+        p.setBrush(QColor(150, 200, 240));
+        p.drawRoundedRect(QRectF(3, 6, 26, 20), 2, 2);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(250, 210, 60));
+        p.drawEllipse(QPointF(22, 12), 3, 3);
+        p.setBrush(QColor(80, 160, 80));
+        p.drawPolygon(QPolygonF{QPointF(4, 25), QPointF(13, 14), QPointF(20, 21), QPointF(23, 18),
+                                QPointF(28, 25)});
+    } else {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(60, 60, 66));
+        p.drawRoundedRect(QRectF(3, 5, 26, 22), 3, 3);
+        p.setBrush(Qt::white);
+        for (int i = 0; i < 5; ++i) {
+            p.drawRect(QRectF(5.5 + i * 5, 7, 2.5, 2.5));
+            p.drawRect(QRectF(5.5 + i * 5, 22.5, 2.5, 2.5));
+        }
+        p.setBrush(QColor(120, 170, 220));
+        p.drawRect(QRectF(5, 11.5, 22, 9));
+    }
+    p.end();
+    return QIcon(pixmap);
+}
+
+QIcon mediaIcon(bool picture)
+{
+    const QIcon icon = themed({picture ? "image-x-generic" : "video-x-generic"});
+    return icon.isNull() ? drawnMediaIcon(picture) : icon;
 }
 
 } // namespace
@@ -260,8 +309,7 @@ std::optional<QIcon> LibraryViewController::iconForItem(SourceListControl &, Sou
     if (qobject_cast<const KLVCDModel *>(r) || qobject_cast<const KLVCDOtherFolder *>(r))
         return themedIcon({"folder"}, QStyle::SP_DirIcon);
     if (const auto *video = qobject_cast<const KLVCDVideo *>(r))
-        return video->isImage() ? themedIcon({"image-x-generic"}, QStyle::SP_FileIcon)
-                                : themedIcon({"video-x-generic"}, QStyle::SP_MediaPlay);
+        return mediaIcon(video->isImage());
     return std::nullopt;
 }
 
