@@ -1,5 +1,6 @@
 #include "library/LibraryViewController.h"
 
+#include "library/ColorLabels.h"
 #include "platform/AlertPresenter.h"
 #include "platform/LibraryNotifications.h"
 #include "platform/Log.h"
@@ -284,6 +285,16 @@ std::optional<QString> LibraryViewController::badgeStringForItem(SourceListContr
         if (index == video->metadataViewID())
             return code;
     return std::nullopt;
+}
+
+std::optional<QGradientStops> LibraryViewController::backgroundGradientForItem(SourceListControl &,
+                                                                               SourceListItem item)
+{
+    const KLVCDVideo *video = videoOf(item);
+    if (!video || video->metadataLabelColor() == 0)
+        return std::nullopt;
+    const QGradientStops stops = ColorLabels::rowGradientForLabel(video->metadataLabelColor());
+    return stops.isEmpty() ? std::nullopt : std::optional<QGradientStops>(stops);
 }
 
 std::optional<bool> LibraryViewController::itemHasIcon(SourceListControl &, SourceListItem item)

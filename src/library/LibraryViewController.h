@@ -105,6 +105,8 @@ public:
     std::optional<bool> itemHasBadge(SourceListControl &, SourceListItem item) override;
     bool answersBadgeStrings() const override { return true; }
     std::optional<QString> badgeStringForItem(SourceListControl &, SourceListItem item) override;
+    std::optional<QGradientStops> backgroundGradientForItem(SourceListControl &,
+                                                            SourceListItem item) override;
     std::optional<bool> itemHasIcon(SourceListControl &, SourceListItem item) override;
     std::optional<QIcon> iconForItem(SourceListControl &, SourceListItem item) override;
 

@@ -3,6 +3,7 @@
 
 #include "library/LibraryViewController.h"
 
+#include "library/ColorLabels.h"
 #include "library/SourceListModel.h"
 #include "platform/LibraryNotifications.h"
 #include "platform/RegisteredDefaults.h"
@@ -279,6 +280,30 @@ TEST_F(LibraryViewTest, IconsFollowTheKindOfRecordAndGroupsHaveNone)
         EXPECT_EQ(controller->itemHasIcon(list(), item), c.hasIcon);
         if (c.hasIcon) {
             EXPECT_FALSE(controller->iconForItem(list(), item)->isNull());
+        }
+    }
+}
+
+TEST_F(LibraryViewTest, OnlyVideosWithAColourLabelHaveARowGradient)
+{
+    writeSmallLibrary();
+    makeController();
+    const struct
+    {
+        const char *title;
+        qint64 label;
+        bool hasGradient;
+    } cases[] = {{"top", 3, true}, {"address", 0, false}, {"finish", 9, false}, {"Ada", 3, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        auto *record = static_cast<KLVCDSourceListItem *>(itemNamed(c.title));
+        ASSERT_TRUE(record);
+        record->setValue("metadataLabelColor", c.label);
+        const std::optional<QGradientStops> stops =
+            controller->backgroundGradientForItem(list(), record);
+        EXPECT_EQ(stops.has_value(), c.hasGradient);
+        if (stops) {
+            EXPECT_EQ(*stops, ColorLabels::rowGradientForLabel(c.label));
         }
     }
 }
