@@ -271,8 +271,15 @@ std::optional<bool> LibraryViewController::isItemExpandable(SourceListControl &,
 
 std::optional<bool> LibraryViewController::itemHasBadge(SourceListControl &, SourceListItem item)
 {
+    // A view index without a code in the lookups shows nothing rather than an
+    // empty pill.
     const KLVCDVideo *video = videoOf(item);
-    return video && video->metadataViewID() != 0;
+    if (!video || video->metadataViewID() == 0)
+        return false;
+    for (const auto &[index, code] : std::as_const(m_viewCodes))
+        if (index == video->metadataViewID())
+            return !code.isEmpty();
+    return false;
 }
 
 std::optional<QString> LibraryViewController::badgeStringForItem(SourceListControl &,

@@ -236,7 +236,7 @@ TEST_F(LibraryViewTest, TreeShapeOrderAndBadgesOfALibraryReadBackFromItsStore)
         bool showsAll;
         QStringList expected;
     };
-    const QStringList models = {"MODELS",     "  Ada",         "    address []", "    top [FO]",
+    const QStringList models = {"MODELS",     "  Ada",         "    address", "    top [FO]",
                                 "    finish", "  Pitch [DTL]", "  Zed",          "    drive"};
     const Case cases[] = {
         {"this edition: MODELS alone", false, models},
