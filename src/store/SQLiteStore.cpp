@@ -253,6 +253,12 @@ bool SQLiteStore::createEmptyStore(const QString &path, StoreError *error)
     return true;
 }
 
+bool SQLiteStore::checkContents(int *version, StoreError *error)
+{
+    return checkReadable(error) && checkIntegrity(error) && readVersion(version, error) &&
+           checkSchema(*version, error) && readIdentifier(error);
+}
+
 std::unique_ptr<SQLiteStore> SQLiteStore::open(const QString &path, StoreError *error,
                                                bool *migrated)
 {
@@ -267,9 +273,7 @@ std::unique_ptr<SQLiteStore> SQLiteStore::open(const QString &path, StoreError *
         return nullptr;
 
     int version = 0;
-    if (!store->checkReadable(error) || !store->checkIntegrity(error) ||
-        !store->readVersion(&version, error) || !store->checkSchema(version, error) ||
-        !store->readIdentifier(error))
+    if (!store->checkContents(&version, error))
         return nullptr;
 
     if (!store->allowWriting(error))
@@ -297,9 +301,7 @@ std::unique_ptr<SQLiteStore> SQLiteStore::openReadOnly(const QString &path, Stor
     if (!store)
         return nullptr;
     int version = 0;
-    if (!store->checkReadable(error) || !store->checkIntegrity(error) ||
-        !store->readVersion(&version, error) || !store->checkSchema(version, error) ||
-        !store->readIdentifier(error))
+    if (!store->checkContents(&version, error))
         return nullptr;
     if (version < kCurrentVersion) {
         setError(error, StoreError::UnsupportedVersion,

@@ -78,6 +78,9 @@ private:
     bool readVersion(int *version, StoreError *error);
     bool checkSchema(int version, StoreError *error);
     bool readIdentifier(StoreError *error);
+    // The checks every opening makes of a file it can read: readable, whole,
+    // a version it knows, the expected tables, an identifier.
+    bool checkContents(int *version, StoreError *error);
     bool allowWriting(StoreError *error);
     bool migrate(int fromVersion, StoreError *error);
 

@@ -161,21 +161,6 @@ QStringList filesIn(const QString &folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden);
 }
 
-QDateTime modified(const QString &path)
-{
-    return QFileInfo(path).fileTime(QFileDevice::FileModificationTime);
-}
-
-// Sets the modification time an hour back, so that a write within the same
-// second would show.
-void ageFile(const QString &path)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600),
-                              QFileDevice::FileModificationTime));
-}
-
 } // namespace
 
 TEST(MovaraCliLibrary, PrintsTheTreeInLibraryOrderWithoutWritingTheStore)
@@ -188,9 +173,9 @@ TEST(MovaraCliLibrary, PrintsTheTreeInLibraryOrderWithoutWritingTheStore)
     writeLibrary(*ctx);
     if (HasFatalFailure())
         return;
-    ageFile(bundle.storeFile());
+    test::ageFile(bundle.storeFile());
     const QByteArray before = test::readAll(bundle.storeFile());
-    const QDateTime mtime = modified(bundle.storeFile());
+    const QDateTime mtime = test::modified(bundle.storeFile());
     ASSERT_EQ(filesIn(bundle.path()), QStringList{"Movara Data.sql"});
 
     struct Case
@@ -210,7 +195,7 @@ TEST(MovaraCliLibrary, PrintsTheTreeInLibraryOrderWithoutWritingTheStore)
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.out.toStdString(), c.out.toStdString());
         EXPECT_TRUE(test::readAll(bundle.storeFile()) == before) << "store file changed";
-        EXPECT_EQ(modified(bundle.storeFile()), mtime);
+        EXPECT_EQ(test::modified(bundle.storeFile()), mtime);
         EXPECT_EQ(filesIn(bundle.path()), QStringList{"Movara Data.sql"}); // no -journal, -wal
     }
     const QJsonDocument json = QJsonDocument::fromJson(expectedJson(bundle.path()));
@@ -330,9 +315,9 @@ TEST(MovaraCliLibrary, BundlesAndStoresItCannotReadFailWithOneMessage)
             return;
         const bool hadStore = QFileInfo::exists(bundle.storeFile());
         if (hadStore)
-            ageFile(bundle.storeFile());
+            test::ageFile(bundle.storeFile());
         const QByteArray before = test::readAll(bundle.storeFile());
-        const QDateTime mtime = modified(bundle.storeFile());
+        const QDateTime mtime = test::modified(bundle.storeFile());
         const QStringList files = filesIn(bundle.path());
 
         const CliRun run = cli(QStringList{"library", "--bundle", bundle.path()} + c.extraArgs);
@@ -345,7 +330,7 @@ TEST(MovaraCliLibrary, BundlesAndStoresItCannotReadFailWithOneMessage)
 
         EXPECT_EQ(QFileInfo::exists(bundle.storeFile()), hadStore);
         EXPECT_TRUE(test::readAll(bundle.storeFile()) == before);
-        EXPECT_EQ(modified(bundle.storeFile()), mtime);
+        EXPECT_EQ(test::modified(bundle.storeFile()), mtime);
         EXPECT_EQ(filesIn(bundle.path()), files);
     }
 }

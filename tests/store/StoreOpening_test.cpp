@@ -27,11 +27,6 @@ void makeStore(const test::Bundle &bundle, int videos)
     ASSERT_TRUE(ctx->save());
 }
 
-QStringList filesBeside(const test::Bundle &bundle)
-{
-    return QDir(bundle.path()).entryList(QDir::Files | QDir::Hidden);
-}
-
 } // namespace
 
 TEST(StoreOpening, FirstOpenCreatesTheBundleAndAnEmptyStore)
@@ -46,7 +41,7 @@ TEST(StoreOpening, FirstOpenCreatesTheBundleAndAnEmptyStore)
     EXPECT_FALSE(stack.storeLoadFailed());
     EXPECT_EQ(ctx->bundlePath(), bundle.path());
     EXPECT_EQ(stack.storeFilePath(), bundle.storeFile());
-    EXPECT_EQ(filesBeside(bundle), QStringList{"Movara Data.sql"});
+    EXPECT_EQ(test::filesBeside(bundle), QStringList{"Movara Data.sql"});
     EXPECT_EQ(test::queryInt(bundle.storeFile(), "PRAGMA user_version"), 6);
     EXPECT_TRUE(ctx->fetch("VideoGroup").isEmpty());
 }
@@ -178,7 +173,7 @@ TEST(StoreOpening, UnusableStoreFilesAreRefusedAndLeftUntouched)
         if (testing::Test::HasFatalFailure())
             return;
         const QByteArray before = test::readAll(bundle.storeFile());
-        const QStringList filesBefore = filesBeside(bundle);
+        const QStringList filesBefore = test::filesBeside(bundle);
 
         KLVStoreStack stack(bundle.path());
         EXPECT_EQ(stack.managedObjectContext(), nullptr);
@@ -195,7 +190,7 @@ TEST(StoreOpening, UnusableStoreFilesAreRefusedAndLeftUntouched)
             test::todaysLog().contains("KLVStoreStack:managedObjectContext " + description));
 
         EXPECT_TRUE(test::readAll(bundle.storeFile()) == before) << "store file changed";
-        EXPECT_EQ(filesBeside(bundle), filesBefore);
+        EXPECT_EQ(test::filesBeside(bundle), filesBefore);
     }
 }
 
@@ -266,41 +261,8 @@ TEST(StoreOpening, ProcessKilledMidSaveLeavesTheLastCommittedState)
     makeStore(bundle, 5);
     const QByteArray committed = test::readAll(bundle.storeFile());
 
-    int pipeFds[2];
-    ASSERT_EQ(pipe(pipeFds), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // The child saves many large rows and stops half-way through the
-        // transaction, after the page cache has spilled into the file.
-        close(pipeFds[0]);
-        KLVStoreStack stack(bundle.path());
-        ManagedObjectContext *ctx = stack.managedObjectContext();
-        if (!ctx)
-            _exit(2);
-        for (int i = 0; i < 3000; ++i) {
-            auto *v = ctx->insertNewObject<KLVCDVideo>();
-            v->setTitle(QStringLiteral("unsaved %1").arg(i));
-            v->setExtensibleProperty(QByteArray(2048, char('a' + i % 26)), "blob");
-        }
-        ctx->setSaveProgressHandler([&](int rows) {
-            if (rows == 2500) {
-                const char ready = 'r';
-                (void)!write(pipeFds[1], &ready, 1);
-                for (;;)
-                    pause();
-            }
-        });
-        ctx->save();
-        _exit(3);
-    }
-    close(pipeFds[1]);
-    char ready = 0;
-    ASSERT_EQ(read(pipeFds[0], &ready, 1), 1);
-    close(pipeFds[0]);
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
+    const int status = test::killSaveHalfWay(bundle.path());
+    ASSERT_NE(status, -1);
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_TRUE(QFileInfo::exists(bundle.storeFile() + "-journal")); // a hot journal
     EXPECT_NE(test::readAll(bundle.storeFile()), committed);         // the file was half-written

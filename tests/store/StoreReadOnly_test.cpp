@@ -28,35 +28,15 @@ void makeStore(const test::Bundle &bundle, int videos)
     ASSERT_TRUE(ctx->save());
 }
 
-QStringList filesBeside(const test::Bundle &bundle)
-{
-    return QDir(bundle.path()).entryList(QDir::Files | QDir::Hidden);
-}
-
-QDateTime modified(const QString &path)
-{
-    return QFileInfo(path).fileTime(QFileDevice::FileModificationTime);
-}
-
-// Sets the file's modification time an hour back, so that a write within the
-// same second would still show.
-void ageFile(const QString &path)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600),
-                              QFileDevice::FileModificationTime));
-}
-
 } // namespace
 
 TEST(StoreReadOnly, ReadsEveryRecordAndRefusesToSave)
 {
     test::Bundle bundle;
     makeStore(bundle, 3);
-    ageFile(bundle.storeFile());
+    test::ageFile(bundle.storeFile());
     const QByteArray before = test::readAll(bundle.storeFile());
-    const QDateTime mtime = modified(bundle.storeFile());
+    const QDateTime mtime = test::modified(bundle.storeFile());
     {
         StoreError error;
         std::unique_ptr<SQLiteStore> store = SQLiteStore::openReadOnly(bundle.storeFile(), &error);
@@ -70,11 +50,11 @@ TEST(StoreReadOnly, ReadsEveryRecordAndRefusesToSave)
         ctx.insertNewObject<KLVCDVideo>();
         EXPECT_FALSE(ctx.save(&error));
         EXPECT_EQ(error.code, StoreError::WriteFailed);
-        EXPECT_EQ(filesBeside(bundle), QStringList{"Movara Data.sql"});
+        EXPECT_EQ(test::filesBeside(bundle), QStringList{"Movara Data.sql"});
     }
     EXPECT_TRUE(test::readAll(bundle.storeFile()) == before);
-    EXPECT_EQ(modified(bundle.storeFile()), mtime);
-    EXPECT_EQ(filesBeside(bundle), QStringList{"Movara Data.sql"});
+    EXPECT_EQ(test::modified(bundle.storeFile()), mtime);
+    EXPECT_EQ(test::filesBeside(bundle), QStringList{"Movara Data.sql"});
 
     // A read-write stack may open it while the read-only one is open.
     StoreError error;
@@ -162,10 +142,10 @@ TEST(StoreReadOnly, UnusableFilesAreRefusedAndLeftUntouched)
         if (testing::Test::HasFatalFailure())
             return;
         if (QFileInfo::exists(bundle.storeFile()))
-            ageFile(bundle.storeFile());
+            test::ageFile(bundle.storeFile());
         const QByteArray before = test::readAll(bundle.storeFile());
-        const QDateTime mtime = modified(bundle.storeFile());
-        const QStringList filesBefore = filesBeside(bundle);
+        const QDateTime mtime = test::modified(bundle.storeFile());
+        const QStringList filesBefore = test::filesBeside(bundle);
 
         StoreError error;
         EXPECT_EQ(SQLiteStore::openReadOnly(bundle.storeFile(), &error), nullptr);
@@ -173,8 +153,8 @@ TEST(StoreReadOnly, UnusableFilesAreRefusedAndLeftUntouched)
         EXPECT_TRUE(error.description.contains(c.message)) << error.description.toStdString();
 
         EXPECT_TRUE(test::readAll(bundle.storeFile()) == before) << "store file changed";
-        EXPECT_EQ(modified(bundle.storeFile()), mtime);
-        EXPECT_EQ(filesBeside(bundle), filesBefore);
+        EXPECT_EQ(test::modified(bundle.storeFile()), mtime);
+        EXPECT_EQ(test::filesBeside(bundle), filesBefore);
     }
 }
 
@@ -196,40 +176,7 @@ TEST(StoreReadOnly, UnfinishedSaveIsRefusedAndNotRolledBack)
 {
     test::Bundle bundle;
     makeStore(bundle, 5);
-    int pipeFds[2];
-    ASSERT_EQ(pipe(pipeFds), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // Saves many large rows and stops half-way, after the page cache has
-        // spilled into the file.
-        close(pipeFds[0]);
-        KLVStoreStack stack(bundle.path());
-        ManagedObjectContext *ctx = stack.managedObjectContext();
-        if (!ctx)
-            _exit(2);
-        for (int i = 0; i < 3000; ++i) {
-            auto *v = ctx->insertNewObject<KLVCDVideo>();
-            v->setExtensibleProperty(QByteArray(2048, char('a' + i % 26)), "blob");
-        }
-        ctx->setSaveProgressHandler([&](int rows) {
-            if (rows == 2500) {
-                const char ready = 'r';
-                (void)!write(pipeFds[1], &ready, 1);
-                for (;;)
-                    pause();
-            }
-        });
-        ctx->save();
-        _exit(3);
-    }
-    close(pipeFds[1]);
-    char ready = 0;
-    ASSERT_EQ(read(pipeFds[0], &ready, 1), 1);
-    close(pipeFds[0]);
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
+    ASSERT_NE(test::killSaveHalfWay(bundle.path()), -1);
     const QString journal = bundle.storeFile() + "-journal";
     ASSERT_TRUE(QFileInfo::exists(journal));
     const QByteArray before = test::readAll(bundle.storeFile());

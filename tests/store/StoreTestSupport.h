@@ -2,15 +2,23 @@
 // Helpers shared by the store tests: a throw-away home with a data bundle,
 // stacks opened on it, raw SQLite access for fixtures, and reading the log.
 #include "platform/Log.h"
+#include "store/KLVCDVideo.h"
 #include "store/KLVStoreStack.h"
 #include "store/ManagedObject.h"
+#include "store/ManagedObjectContext.h"
 #include "support/TempHome.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace movara::test {
 
@@ -33,6 +41,21 @@ inline void writeAll(const QString &path, const QByteArray &bytes)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
+}
+
+inline QDateTime modified(const QString &path)
+{
+    return QFileInfo(path).fileTime(QFileDevice::FileModificationTime);
+}
+
+// Sets a file's modification time an hour back, so that a write within the
+// same second would still show.
+inline void ageFile(const QString &path)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600),
+                              QFileDevice::FileModificationTime));
 }
 
 inline QString todaysLog()
@@ -68,6 +91,12 @@ inline qint64 queryInt(const QString &file, const QString &sql)
     return value;
 }
 
+// The files in the bundle folder, hidden ones included (journals, locks).
+inline QStringList filesBeside(const Bundle &bundle)
+{
+    return QDir(bundle.path()).entryList(QDir::Files | QDir::Hidden);
+}
+
 // Records the keys a record reports as changed.
 class ChangedKeys
 {
@@ -83,5 +112,49 @@ public:
 private:
     QMetaObject::Connection m_connection;
 };
+
+// Starts a save of many large rows in a child process and kills it half-way
+// through the transaction, after the page cache has spilled into the store
+// file, so a hot journal is left. Answers the child's wait status, or -1
+// when it could not be started.
+inline int killSaveHalfWay(const QString &bundlePath)
+{
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        return -1;
+    const pid_t child = fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        close(pipeFds[0]);
+        KLVStoreStack stack(bundlePath);
+        ManagedObjectContext *ctx = stack.managedObjectContext();
+        if (!ctx)
+            _exit(2);
+        for (int i = 0; i < 3000; ++i) {
+            auto *v = ctx->insertNewObject<KLVCDVideo>();
+            v->setTitle(QStringLiteral("unsaved %1").arg(i));
+            v->setExtensibleProperty(QByteArray(2048, char('a' + i % 26)), "blob");
+        }
+        ctx->setSaveProgressHandler([&](int rows) {
+            if (rows == 2500) {
+                const char ready = 'r';
+                (void)!write(pipeFds[1], &ready, 1);
+                for (;;)
+                    pause();
+            }
+        });
+        ctx->save();
+        _exit(3);
+    }
+    close(pipeFds[1]);
+    char ready = 0;
+    const bool paused = read(pipeFds[0], &ready, 1) == 1;
+    close(pipeFds[0]);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return paused ? status : -1;
+}
 
 } // namespace movara::test
